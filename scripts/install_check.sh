@@ -42,6 +42,7 @@ if [ -f "$PIDFILE" ] && kill -0 "$(cat "$PIDFILE")" 2>/dev/null; then
     fail "a server (pid $(cat "$PIDFILE")) still holds $DIR"
 fi
 
+bash scripts/setup.sh
 echo "== The login check, built for 127.0.0.1:$PORT"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKOBRELAN_DB_HOST=127.0.0.1 -DKOBRELAN_DB_PORT="$PORT" \

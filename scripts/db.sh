@@ -236,13 +236,18 @@ cmd_sql() {
     sql_root "$SCHEMA" "$@"
 }
 
-# The schema's rows, byte for byte, as a text to compare.
+# The schema's rows, byte for byte, as a text to compare; on a terminal in
+# UTF-8, to be read.
 cmd_dump() {
     if ! is_running; then
         echo "db.sh: $NAME on port $PORT is not running" >&2
         exit 1
     fi
-    mariadb-dump --no-defaults -uroot -S "$SOCK" --default-character-set=binary \
+    local charset=binary
+    if [ -t 1 ]; then
+        charset=utf8mb4
+    fi
+    mariadb-dump --no-defaults -uroot -S "$SOCK" --default-character-set="$charset" \
         --skip-dump-date --skip-extended-insert --order-by-primary --databases "$SCHEMA"
 }
 

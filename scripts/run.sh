@@ -23,7 +23,7 @@ if [ "$(bash scripts/db.sh --demo sql -N -e 'SELECT COUNT(*) FROM bosslist')" = 
     echo "run.sh: demo data loaded"
 fi
 
-echo "run.sh: log in as Rudal with the password 888888"
+echo "run.sh: log in as Rudal; the demo's first password is 888888 (a change in the program stays)"
 echo "run.sh: the database server keeps running after the program ends;"
 echo "        bash scripts/db.sh --demo stop stops it"
 if [ -n "${DISPLAY:-}" ]; then

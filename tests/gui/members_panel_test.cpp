@@ -1,5 +1,9 @@
 // The new-member/recharge panel, the selected member and the current-member
 // box against the real server.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "data/config.h"
 #include "members_fixture.h"
 #include "platform/core/datetime.h"
@@ -99,6 +103,39 @@ TEST_F(MembersPanelTest, ChosenPaymentMethodIsSaved) {
     QTest::keyClick(&combo, Qt::Key_Down);  // the operator picks the next item
     EXPECT_EQ(combo.Text(), "支付宝");
     EXPECT_EQ(data::ReadConfig(data::kSectionRecharge, data::kKeyDefaultPaymentMethod), "支付宝");
+}
+
+// A shop's saved wyf.ini, GBK with CR LF, as its desks have written it for
+// years: both openers show its method, and a choice goes back under the
+// same section and key, the shop's other lines kept.
+TEST_F(MembersPanelTest, ShopsSavedPaymentMethodIsReadAndWrittenUnderItsKey) {
+    const std::string login =
+        "[\xC5\xE4\xD6\xC3]\r\n"  // [配置]
+        "\xD7\xEE\xBD\xFC\xB5\xC7\xC2\xBC\xB5\xC4\xD3\xC3\xBB\xA7"
+        "\xC3\xFB=Rudal\r\n";  // 最近登录的用户名=Rudal
+    const std::string recharge =
+        "[\xB3\xE4\xD6\xB5]\r\n"                              // [充值]
+        "\xC4\xAC\xC8\xCF\xB3\xE4\xD6\xB5\xB7\xBD\xCA\xBD=";  // 默认充值方式=
+    const std::string path = data::ConfigFilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << login << recharge << "\xCE\xA2\xD0\xC5\r\n";  // 微信
+    }
+    Select("1");
+    Click(w().按钮_充值);
+    auto& combo = *w().组合框_充值管理_充值方式;
+    EXPECT_EQ(combo.Text(), "微信");
+    combo.SetText("");
+    Click(w().按钮_新增会员);
+    EXPECT_EQ(combo.Text(), "微信");
+
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);  // the operator picks the next item
+    ASSERT_EQ(combo.Text(), "支付宝");
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, login + recharge + "\xD6\xA7\xB8\xB6\xB1\xA6\r\n");  // 支付宝
 }
 
 TEST_F(MembersPanelTest, AvailableBalanceLineFollowsAmountAndBonus) {

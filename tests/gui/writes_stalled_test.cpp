@@ -523,6 +523,37 @@ TEST_F(StalledWriteTest, WritesLeftUnknownAreSettledAndToldWhenTheServerIsBack) 
     }
 }
 
+// A recharge left unknown whose server then dies: what it had been sent is
+// never run. Another desk takes the same amount from the customer meanwhile.
+// The later settling only looks, so it tells the first recharge as not
+// stored and the customer has paid once.
+TEST_F(StalledWriteTest, SettlingAfterTheServerDiedNeverRunsTheWriteAgain) {
+    const MoneyWrite& write = RechargeAndCheckout()[0];
+    write.open(*this);
+    const int before = ToInt32(Count(write.table));
+    {
+        std::unique_ptr<FrozenServer> frozen;
+        data::SetBeforeWriteHook([&] {
+            data::SetBeforeWriteHook(nullptr);
+            frozen = std::make_unique<FrozenServer>();
+        });
+        PressLeft(write.confirm(*this));  // gives up after the read time-out and the settling
+        data::SetBeforeWriteHook(nullptr);
+        ASSERT_TRUE(frozen && frozen->Frozen());
+        EXPECT_EQ(Balloon(), write.unknown);
+        ASSERT_TRUE(frozen->Kill());
+    }
+    ASSERT_EQ(RunDbScript("start"), 0);
+    AddRecharge(1, "100", "0", "100", 0, "Tom");  // the other desk
+
+    harness().dialogs.ClearAsked();
+    Click(w().按钮_会员管理_搜索);  // the next request that reaches the new server
+    WaitForTotals();
+    ASSERT_NE(LastAsked(), nullptr) << "the outcome was never told";
+    EXPECT_EQ(LastAsked()->text, "之前未能确认的充值未成功：1 Tom 100元");
+    EXPECT_EQ(ToInt32(Count(write.table)) - before, 1) << "the lost recharge was run again";
+}
+
 // Another desk takes the card number between this desk's check and insert.
 TEST_F(StalledWriteTest, CardTakenMeanwhileIsToldAndNothingIsStored) {
     LogIn();

@@ -151,6 +151,23 @@ void FrozenServer::ResumeAfter(int ms) {
     });
 }
 
+bool FrozenServer::Kill() {
+    if (pid_ <= 0 || kill(pid_, SIGKILL) != 0) {
+        return false;
+    }
+    // Gone once its parent has reaped it: db.sh start refuses while it is there.
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    pid_ = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(proc)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(10000);
+    }
+    return true;
+}
+
 void FrozenServer::Resume() {
     if (pid_ > 0) {
         kill(pid_, SIGCONT);
@@ -218,8 +235,9 @@ std::vector<ServerLog::Entry> ServerLog::Stop() {
     }
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);
+        const std::string_view logged(row[1], lengths[1]);
         entries.push_back(
-            {std::string(row[0], lengths[0]), GbkToUtf8(std::string_view(row[1], lengths[1]))});
+            {std::string(row[0], lengths[0]), GbkToUtf8(logged), std::string(logged)});
     }
     mysql_free_result(result);
     return entries;

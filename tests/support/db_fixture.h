@@ -40,6 +40,10 @@ class FrozenServer {
     // Resumes the server after ms, from another thread.
     void ResumeAfter(int ms);
     void Resume();
+    // Ends the frozen server as a power cut would (SIGKILL): what it had
+    // received but not run is never run. True once the process is gone;
+    // scripts/db.sh start brings up a new one.
+    bool Kill();
 
   private:
     int pid_ = 0;
@@ -55,6 +59,9 @@ class ServerLog {
     struct Entry {
         std::string command;  // Connect, Query, Quit, ...
         std::string argument;
+        // The argument's bytes as the log holds them: a statement's GBK
+        // bytes, each byte that is no UTF-8 sequence written as "\xHH".
+        std::string logged;
     };
     ServerLog();
     ~ServerLog();

@@ -29,6 +29,8 @@ constexpr const char* kItemDeleteUnknown =
 
 constexpr const char* kNoBalance = "余额不足，不能消费";
 constexpr const char* kNoteFull = "备注已满，不能再添加项目";
+// A total that converts to 0 or less would store nothing or credit the card.
+constexpr const char* kTotalNotPositive = "消费金额必须大于0";
 constexpr const char* kReentryPrompt = "需要二次确认密码，请输入";
 constexpr const char* kReentryTitle = "密码二次验证";
 constexpr const char* kCrLf = "\r\n";
@@ -243,7 +245,9 @@ void Checkout::OnCheckoutTotalChanged() {
     const int64_t d = int64_t{ToInt32(balance.Text())} - ToInt32(total.Text());
     if (d < 0) {
         w.气球提示框1->ShowAt(kNoBalance, QPoint(w.Left() + 900, w.Top() + 360));
-        SetTotalText(balance.Text());
+        // A card already below zero can pay nothing: its minus would make the
+        // checkout a credit.
+        SetTotalText(ToInt32(balance.Text()) < 0 ? "0" : balance.Text());
     }
     w.编辑框_快速消费_消费后余额->SetText(
         IntText(int64_t{ToInt32(balance.Text())} - ToInt32(total.Text())));
@@ -293,7 +297,11 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
     auto& w = program_.window();
     ConsumptionRecord record;
     record.cost_money = w.编辑框_快速消费_消费总金额->Text();
-    if (ToInt32(record.cost_money) == 0) {
+    if (record.cost_money.empty()) {
+        return;  // nothing entered, nothing to tell
+    }
+    if (ToInt32(record.cost_money) <= 0) {
+        w.气球提示框1->ShowAt(kTotalNotPositive, program_.pointer.Position());
         return;
     }
     if (program_.members->WaitsForAnEarlierWrite(w.编辑框_快速消费_卡号->Text())) {

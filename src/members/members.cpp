@@ -34,6 +34,7 @@ constexpr const char* kMemberCreated = "新增会员成功";
 constexpr const char* kMemberCreatedRecharged = "新增会员成功，充值成功";
 constexpr const char* kMemberCreatedRechargeFailed = "新增会员成功，但充值失败，请为该会员重新充值";
 constexpr const char* kRechargeDone = "充值成功";
+constexpr const char* kRechargeZero = "充值金额不能为0";
 constexpr const char* kRechargeFailed = "充值失败，请稍后重试";
 // The server could not be reached to learn whether a write took effect.
 constexpr const char* kRechargeUnknown = "网络异常，无法确认充值是否成功，请先查看充值记录再操作";
@@ -722,9 +723,11 @@ void Members::ConfirmMemberPanel() {
     const bool recharge_mode = w.编辑框_新增会员_姓名->Disabled();
     const bool zero_amount = ToInt32(w.编辑框_新增会员_充值金额->Text()) == 0;
     if (recharge_mode) {
-        if (!zero_amount) {
-            RechargeMember();
+        if (zero_amount) {
+            program_.ShowBalloonTip(kRechargeZero);  // "0.5" counts as 0
+            return;
         }
+        RechargeMember();
         return;
     }
     CreateMember(!zero_amount);

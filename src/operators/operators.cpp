@@ -1,5 +1,7 @@
 #include "operators/operators.h"
 
+#include <QString>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -28,6 +30,19 @@ constexpr const char* kOperatorUnknown =
     "网络异常，无法确认管理员是否已新增，请先查看登录用户名列表再操作";
 constexpr const char* kLoginUnreachable = "登录失败，无法连接服务器，请检查网络后重试";
 constexpr const char* kErrorCodeTitle = "错误代码[0452155855]";
+constexpr const char* kLoginNameReserved = "该登录用户名已保留，不能添加";
+constexpr const char* kLoginNameEdges = "登录用户名的首尾不能有空格，也不能含有控制字符";
+
+// Blanks at either end or a control character anywhere make a login name
+// that looks like another one in the login list.
+bool LooksLikeAnother(const std::string& login_name) {
+    const QString text = QString::fromStdString(login_name);
+    if (text.front().isSpace() || text.back().isSpace()) {
+        return true;
+    }
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 }  // namespace
 
@@ -383,10 +398,16 @@ void Operators::ConfirmAddOperator() {
         w.编辑框_新增管理员_密码确认->Focus();
         return;
     }
+    if (LooksLikeAnother(login_name)) {
+        program_.ShowBalloonTip(kLoginNameEdges);
+        w.编辑框_新增管理员_手机号->Focus();
+        return;
+    }
     // The insert only writes while the name is free, so a desk that takes it
     // meanwhile leaves the row unwritten, which the read-back tells.
     const data::Write write = OperatorInsertWrite(login_name, name, password);
     bool taken = false;
+    bool reserved = false;
     const data::Result inserted = program_.WriteWhileWaiting(*w.载入条, [&] {
         data::SharedSession session = program_.db.Acquire();
         data::RecordSet before = session.Query(OperatorInsertPrecheck(write, login_name));
@@ -394,7 +415,8 @@ void Operators::ConfirmAddOperator() {
             return data::Result{};  // nothing was written
         }
         taken = before.Text("taken") == "1";
-        if (taken) {
+        reserved = before.Text("reserved") != "0";
+        if (taken || reserved) {
             return data::Result{};
         }
         data::Result result = session.Write(write);
@@ -407,6 +429,11 @@ void Operators::ConfirmAddOperator() {
         }
         return result;
     });
+    if (reserved) {
+        program_.ShowBalloonTip(kLoginNameReserved);
+        w.编辑框_新增管理员_手机号->Focus();
+        return;
+    }
     if (taken) {
         program_.ShowBalloonTip("该登录名已经存在，请更换登录名");
         w.编辑框_新增管理员_手机号->Focus();

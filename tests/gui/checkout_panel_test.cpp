@@ -165,7 +165,7 @@ TEST_F(CheckoutPanelTest, TypedTotalIsCutBackToTheBalance) {
     };
     const Case cases[] = {
         {"150", "120", "0", true},         {"120", "120", "0", false}, {"50", "50", "70", false},
-        {"0", "0", "120", false},          {"", "", "120", false},     {"-5", "-5", "125", false},
+        {"0", "0", "120", false},          {"", "", "120", false},     {"-5", "5", "115", false},
         {"99999999999", "120", "0", true},
     };
     for (const Case& c : cases) {
@@ -196,6 +196,17 @@ TEST_F(CheckoutPanelTest, FillIsNotCappedByANegativeBalance) {
     checkout().ClearCheckout(0, 0, 0);  // the reset writes the total with -20 in the box
     EXPECT_EQ(total().Text(), "");
     EXPECT_FALSE(w().气球提示框1->Shown());
+    // A typed total is cut back to 0, never to the balance's -20, which
+    // would credit the card.
+    TypeTotal("5");
+    EXPECT_EQ(Balloon(), "余额不足，不能消费");
+    EXPECT_EQ(total().Text(), "0");
+    EXPECT_EQ(after().Text(), "-20");
+    w().气球提示框1->hide();
+    Confirm();
+    EXPECT_EQ(Balloon(), "消费金额必须大于0");
+    EXPECT_EQ(Rows("SELECT `cost_money` FROM `costlist`"),
+              (std::vector<std::vector<std::string>>{{"30"}}));
 }
 
 // The largest amounts the nine-digit boxes let in: balance, total and the
@@ -208,8 +219,8 @@ TEST_F(CheckoutPanelTest, NumbersShowWholeAtTheLargestValues) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {"1999999998", "-999999999", "-999999999", "2999999997"},
-        {"-1999999998", "1", "-1999999998", "0"},  // cut back to the balance
+        {"1999999998", "999999999", "999999999", "999999999"},
+        {"-1999999998", "1", "0", "-1999999998"},  // cut back: the card can pay nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance);

@@ -155,7 +155,7 @@ TEST_F(MembersPanelTest, RechargeInsertsOneRowWithThePanelsValues) {
         const char* bonus;
         const char* total;
     };
-    const Case cases[] = {{"200", "20", "220"}, {"200", "", "200"}, {"-50", "0", "-50"}};
+    const Case cases[] = {{"200", "20", "220"}, {"200", "", "200"}, {"1.5", "0.5", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         Select("1");
@@ -185,16 +185,42 @@ TEST_F(MembersPanelTest, RechargeInsertsOneRowWithThePanelsValues) {
     }
 }
 
-TEST_F(MembersPanelTest, ZeroAmountInRechargeModeDoesNothing) {
+// An amount that counts as 0 stores no recharge; in recharge mode the
+// operator is told so rather than left with a button that does nothing.
+TEST_F(MembersPanelTest, ZeroAmountInRechargeModeIsTold) {
     Select("1");
     members().OpenRechargePanel();
-    for (const char* amount : {"", "0", "00"}) {
+    for (const char* amount : {"", "0", "00", "0.5", "."}) {
+        SCOPED_TRACE(amount);
+        w().气球提示框1->hide();
         w().编辑框_新增会员_充值金额->SetText(amount);
         w().编辑框_新增会员_充值赠送->SetText("10");
         Confirm();
-        EXPECT_EQ(PaylistCount(), "1") << amount;
+        EXPECT_EQ(PaylistCount(), "1");
         EXPECT_TRUE(panel().Visible());
-        EXPECT_FALSE(w().气球提示框1->Shown());
+        EXPECT_TRUE(w().气球提示框1->Shown());
+        EXPECT_EQ(Balloon(), "充值金额不能为0");
+        EXPECT_EQ(w().气球提示框1->ShownAt(), QPoint(500, 390));
+    }
+}
+
+// In new-member mode the same amounts add the member without a recharge.
+TEST_F(MembersPanelTest, ZeroAmountInNewMemberModeAddsTheMemberOnly) {
+    members().OpenNewMemberPanel();
+    int card = 3;
+    for (const char* amount : {"0", "0.5"}) {
+        SCOPED_TRACE(amount);
+        w().编辑框_新增会员_卡号->SetText(IntText(card));
+        w().编辑框_新增会员_姓名->SetText("王五");
+        w().编辑框_新增会员_充值金额->SetText(amount);
+        w().编辑框_新增会员_充值赠送->SetText("10");
+        harness().dialogs.NextMessage(Answer::Ok);  // add another
+        Confirm();
+        EXPECT_EQ(Balloon(), "新增会员成功");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist` WHERE `user_id` = " + IntText(card)),
+                  "1");
+        EXPECT_EQ(PaylistCount(), "1");
+        ++card;
     }
 }
 
@@ -429,7 +455,7 @@ TEST_F(MembersPanelTest, NumbersShowWholeAtTheLargestValues) {
     };
     const std::vector<Case> cases = {
         {"2147483647", "1999999998", "999999999", "999999999", "充值后可用余额:1999999998元"},
-        {"2147483646", "-1999999998", "-999999999", "-999999999", "充值后可用余额:-1999999998元"},
+        {"2147483646", "-1999999998", "999999999", "999999999", "充值后可用余额:1999999998元"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);

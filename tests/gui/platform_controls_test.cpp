@@ -98,19 +98,20 @@ TEST_F(ControlsTest, MaskedEditShowsOneStarPerCharacter) {
     EXPECT_EQ(box->displayText().toStdString(), "**");
 }
 
-TEST_F(ControlsTest, AmountEditTakesAMinusDigitsAndOnePoint) {
+TEST_F(ControlsTest, AmountEditTakesDigitsAndOnePoint) {
     const std::vector<std::pair<const char*, const char*>> typed_and_kept = {
-        {"-12", "-12"},
+        {"-12", "12"},
+        {"+12", "12"},
         {"12a3", "123"},
         {"1.5", "1.5"},
         {"1.2.3", "1.23"},
         {"abc", ""},
         {"1-2", "12"},
-        {"--5", "-5"},
+        {"--5", "5"},
         {" 7", "7"},
         {"0042", "0042"},
         {".5", ".5"},
-        {"-", "-"},
+        {"-", ""},
         {"123456789012345", "123456789"},
         {"1.23456789", "1.23456789"},
         {"12345.678901", "12345.6789"},

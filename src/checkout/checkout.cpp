@@ -194,7 +194,7 @@ void Checkout::AddItemToCheckout() {
     const int32_t price = ToInt32(item.money);
     const int64_t balance = ToInt64(w.编辑框_快速消费_现有余额->Text());
     const int64_t total = ToInt64(w.编辑框_快速消费_消费总金额->Text());
-    const int64_t remaining = balance - total;
+    const int64_t remaining = SaturatingSubtract(balance, total);
     if (static_cast<double>(remaining) - static_cast<double>(price) < -1e-07) {
         w.气球提示框1->ShowAt(kNoBalance, program_.pointer.Position());
         return;
@@ -211,11 +211,12 @@ void Checkout::AddItemToCheckout() {
     }
     w.列表框_快速消费_结账清单->AddItem(line, items.ItemValue(i));
     line_items_.push_back(std::move(item));
-    SetTotalText(IntText(ToInt64(w.编辑框_快速消费_消费总金额->Text()) + price));
+    SetTotalText(IntText(SaturatingAdd(ToInt64(w.编辑框_快速消费_消费总金额->Text()), price)));
     w.编辑框_快速消费_消费项目数->SetText(
         IntText(ToInt64(w.编辑框_快速消费_消费项目数->Text()) + 1));
-    w.编辑框_快速消费_消费后余额->SetText(IntText(ToInt64(w.编辑框_快速消费_现有余额->Text()) -
-                                                  ToInt64(w.编辑框_快速消费_消费总金额->Text())));
+    w.编辑框_快速消费_消费后余额->SetText(
+        IntText(SaturatingSubtract(ToInt64(w.编辑框_快速消费_现有余额->Text()),
+                                   ToInt64(w.编辑框_快速消费_消费总金额->Text()))));
     w.编辑框_快速消费_备注->SetText("");
     w.编辑框_快速消费_备注->SetText(CheckoutNote());
 }
@@ -239,12 +240,13 @@ void Checkout::OnCheckoutTotalChanged() {
     auto& w = program_.window();
     auto& total = *w.编辑框_快速消费_消费总金额;
     const auto& balance = *w.编辑框_快速消费_现有余额;
-    const int64_t d = ToInt64(balance.Text()) - ToInt64(total.Text());
+    const int64_t d = SaturatingSubtract(ToInt64(balance.Text()), ToInt64(total.Text()));
     if (d < 0) {
         w.气球提示框1->ShowAt(kNoBalance, QPoint(w.Left() + 900, w.Top() + 360));
         SetTotalText(balance.Text());
     }
-    w.编辑框_快速消费_消费后余额->SetText(IntText(ToInt64(balance.Text()) - ToInt64(total.Text())));
+    w.编辑框_快速消费_消费后余额->SetText(
+        IntText(SaturatingSubtract(ToInt64(balance.Text()), ToInt64(total.Text()))));
 }
 
 void Checkout::ShowCheckoutLines(int /*x*/, int /*y*/, int /*key_state*/) {
@@ -332,8 +334,8 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
     w.编辑框_快速消费_备注->SetText("");
     w.气球提示框1->ShowAt("操作成功", at);
     // What the card holds now, should nothing refill the panel.
-    const std::string balance_after =
-        IntText(ToInt64(w.编辑框_快速消费_现有余额->Text()) - ToInt64(record.cost_money));
+    const std::string balance_after = IntText(SaturatingSubtract(
+        ToInt64(w.编辑框_快速消费_现有余额->Text()), ToInt64(record.cost_money)));
     const int fills_before = fills_;
     program_.members->RefreshSelectedMemberTotals();
     program_.members->SyncSpareMemberList(true);

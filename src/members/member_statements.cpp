@@ -1,7 +1,5 @@
 #include "members/member_statements.h"
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "platform/core/text.h"
@@ -15,14 +13,6 @@ constexpr const char* kPaySums =
     "`pay_total`";
 constexpr const char* kCostSums =
     "COUNT(`cost_money`) AS `cost_count`,SUM(`cost_money`) AS `cost_money`";
-
-int64_t SaturatingSum(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    }
-    return sum;
-}
 
 data::Write FixedCheck(data::Write write, std::string check) {
     write.check_sql = [check = std::move(check)](const std::string&) { return check; };
@@ -77,14 +67,14 @@ CostTotals ReadCostTotals(const data::RecordSet& set) {
 }
 
 void AddTotals(PayTotals& into, const PayTotals& more) {
-    into.count = SaturatingSum(into.count, more.count);
-    into.money = SaturatingSum(into.money, more.money);
-    into.total = SaturatingSum(into.total, more.total);
+    into.count = SaturatingAdd(into.count, more.count);
+    into.money = SaturatingAdd(into.money, more.money);
+    into.total = SaturatingAdd(into.total, more.total);
 }
 
 void AddTotals(CostTotals& into, const CostTotals& more) {
-    into.count = SaturatingSum(into.count, more.count);
-    into.money = SaturatingSum(into.money, more.money);
+    into.count = SaturatingAdd(into.count, more.count);
+    into.money = SaturatingAdd(into.money, more.money);
 }
 
 std::optional<data::Write> MemberInsertWrite(const std::string& card, const std::string& name,

@@ -167,7 +167,8 @@ void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* 
     if (cost != nullptr) {
         text(kMemberCostCount) = TotalText(cost->count);
         text(kMemberCostMoney) = TotalText(cost->money);
-        text(kMemberBalance) = IntText(ToInt64(text(kMemberPayTotal)) - cost->money);
+        text(kMemberBalance) =
+            IntText(SaturatingSubtract(ToInt64(text(kMemberPayTotal)), cost->money));
     }
 }
 

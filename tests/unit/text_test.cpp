@@ -73,6 +73,25 @@ TEST(ToInt64, FollowsTheSameRuleWithWiderLimits) {
     }
 }
 
+TEST(SaturatingArithmetic, HoldsAtThe64BitLimits) {
+    struct Case {
+        int64_t a;
+        int64_t b;
+        int64_t sum;
+        int64_t difference;
+    };
+    const Case cases[] = {
+        {3000000000, -7, 2999999993, 3000000007},  {INT64_MAX, 1, INT64_MAX, INT64_MAX - 1},
+        {INT64_MAX, -1, INT64_MAX - 1, INT64_MAX}, {INT64_MIN, -1, INT64_MIN, INT64_MIN + 1},
+        {INT64_MIN, 1, INT64_MIN + 1, INT64_MIN},  {0, INT64_MIN, INT64_MIN, INT64_MAX},
+        {-1, INT64_MIN, INT64_MIN, INT64_MAX},     {INT64_MAX, INT64_MAX, INT64_MAX, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingSubtract(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 TEST(IsWholeNumber, AcceptsOnlyBareIntegersThatFit) {
     for (const char* yes : {"0", "17", "-3", "2147483647", "-2147483648", "0012"}) {
         EXPECT_TRUE(IsWholeNumber(yes)) << yes;

@@ -145,6 +145,22 @@ int64_t ToInt64(std::string_view text) {
     return LeadingNumber(text, std::numeric_limits<int64_t>::max());
 }
 
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return sum;
+}
+
+int64_t SaturatingSubtract(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return difference;
+}
+
 std::string IntText(int64_t value) {
     return std::to_string(value);
 }

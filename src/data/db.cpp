@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -328,6 +329,36 @@ int32_t RecordSet::Int32(std::string_view column) const {
     const char* value = Field(column, &length);
     // Digits, blanks and signs are the same bytes in GBK: no conversion.
     return value ? ToInt32(std::string_view(value, length)) : 0;
+}
+
+int64_t RecordSet::Int64(std::string_view column) const {
+    unsigned long length = 0;
+    const char* value = Field(column, &length);
+    if (value == nullptr) {
+        return 0;
+    }
+    const std::string_view text(value, length);
+    // SUM over a text column is a double, which the server writes as "1e17"
+    // from 10^15 on: read that as the number it is, held at the limits.
+    if (text.find_first_of("eE") != std::string_view::npos) {
+        double d = 0;
+        const std::errc error = std::from_chars(text.data(), text.data() + text.size(), d).ec;
+        if (error == std::errc::result_out_of_range) {
+            return text.front() == '-' ? std::numeric_limits<int64_t>::min()
+                                       : std::numeric_limits<int64_t>::max();
+        }
+        if (error == std::errc()) {
+            constexpr double kTop = 9223372036854775808.0;  // 2^63
+            if (d >= kTop) {
+                return std::numeric_limits<int64_t>::max();
+            }
+            if (d <= -kTop) {
+                return std::numeric_limits<int64_t>::min();
+            }
+            return static_cast<int64_t>(d);
+        }
+    }
+    return ToInt64(text);
 }
 
 void RecordSet::Free() {

@@ -158,6 +158,8 @@ class RecordSet {
     std::string TextAt(unsigned index) const;
     // Text(column) through ToInt32; NULL gives 0.
     int32_t Int32(std::string_view column) const;
+    // Text(column) through ToInt64, for SUM and COUNT results; NULL gives 0.
+    int64_t Int64(std::string_view column) const;
     // Releases the result; the set is none afterwards. None: nothing happens.
     void Free();
 

@@ -63,7 +63,7 @@ constexpr const char* kPhoneTitle = "修改电话";
 constexpr const char* kPhoneChanged = "修改电话成功";
 
 // A count or sum of 0 shows as an empty cell.
-std::string TotalText(int32_t v) {
+std::string TotalText(int64_t v) {
     return v == 0 ? std::string() : IntText(v);
 }
 
@@ -168,7 +168,8 @@ void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* 
     if (cost != nullptr) {
         text(kMemberCostCount) = TotalText(cost->count);
         text(kMemberCostMoney) = TotalText(cost->money);
-        text(kMemberBalance) = IntText(int64_t{ToInt32(text(kMemberPayTotal))} - cost->money);
+        text(kMemberBalance) =
+            IntText(SaturatingSubtract(ToInt64(text(kMemberPayTotal)), cost->money));
     }
 }
 
@@ -613,7 +614,7 @@ void Members::RefreshCurrentMemberBox() {
     w.外形框_当前用户->Show();
     w.编辑框_全局_姓名->SetText(list.Cell(row, kMemberName));
     w.编辑框_全局_卡号->SetText(list.Cell(row, kMemberCard));
-    w.编辑框_全局_余额->SetText(IntText(ToInt32(list.Cell(row, kMemberBalance))));
+    w.编辑框_全局_余额->SetText(IntText(ToInt64(list.Cell(row, kMemberBalance))));
 }
 
 void Members::OnMemberListItemChanged() {

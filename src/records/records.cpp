@@ -96,14 +96,12 @@ PageParts Parts(MainWindow& w, RecordPage page) {
             "删除消费记录成功，ID为："};
 }
 
-// Sums of a load: 32-bit, held at the limits rather than wrapping.
+// Sums of a load: each amount is a 32-bit value, their sum 64-bit, so a
+// page's total is the true one long after it has passed 32 bits.
 class Sum {
   public:
     void Add(std::string_view text) { total_ += ToInt32(text); }
-    int32_t Value() const {
-        return static_cast<int32_t>(std::clamp<int64_t>(total_, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
-    }
+    int64_t Value() const { return total_; }
 
   private:
     int64_t total_ = 0;

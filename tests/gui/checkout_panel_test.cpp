@@ -244,6 +244,65 @@ TEST_F(CheckoutPanelTest, NumbersShowWholeAtTheLargestValues) {
     }
 }
 
+// Sums past 32 bits (each amount within them): the member list, the spare
+// list, the current-member box and the panel show the same true totals,
+// from the worker's pass and from the one-member refresh of each fill.
+TEST_F(CheckoutPanelTest, BalancesPastThe32BitLimitsShowTheSameEverywhere) {
+    AddMember(1, "Tom");
+    AddMember(2, "Ann");
+    for (int i = 0; i < 3; ++i) {
+        AddRecharge(1, "1000000000", "500000000", "1500000000");
+        AddCost(2, "1000000000");
+    }
+    AddCost(1, "7");
+    LogIn();
+    struct Case {
+        const char* card;
+        std::vector<std::string> totals;  // columns 3 to 8
+        const char* typed;
+        const char* total;  // a total past the balance is cut back to it
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"1", {"3", "3000000000", "4500000000", "1", "7", "4499999993"}, "5", "5", "4499999988"},
+        {"2", {"", "", "", "3", "3000000000", "-3000000000"}, "1", "-3000000000", "0"},
+    };
+    auto totals_of = [](const ReportList& l, std::string_view card) {
+        const int row = RowOf(l, card);
+        std::vector<std::string> cells;
+        for (int c = kMemberPayCount; c < kMemberColumns && row >= 0; ++c) {
+            cells.push_back(l.Cell(row, c));
+        }
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        const std::string balance_text = c.totals.back();
+        EXPECT_EQ(totals_of(list(), c.card), c.totals);
+        EXPECT_EQ(totals_of(spare(), c.card), c.totals);
+        Select(c.card);
+        w().时钟1->on_tick();
+        EXPECT_EQ(w().编辑框_全局_余额->Text(), balance_text);
+        OpenPanel();
+        EXPECT_EQ(totals_of(list(), c.card), c.totals);
+        EXPECT_EQ(balance().Text(), balance_text);
+        TypeTotal(c.typed);
+        EXPECT_EQ(total().Text(), c.total);
+        EXPECT_EQ(after().Text(), c.after);
+        for (QWidget* shown :
+             {static_cast<QWidget*>(w().编辑框_全局_余额), static_cast<QWidget*>(&balance()),
+              static_cast<QWidget*>(&total()), static_cast<QWidget*>(&after())}) {
+            EXPECT_LE(TextOverflow(shown), 0) << shown->objectName().toStdString();
+        }
+        // Stored, the new balance is the one the panel foretold.
+        Confirm();
+        EXPECT_EQ(balance().Text(), c.after);
+        EXPECT_EQ(list().Cell(RowOf(list(), c.card), kMemberBalance), c.after);
+        w().时钟1->on_tick();
+        EXPECT_EQ(w().编辑框_全局_余额->Text(), c.after);
+    }
+}
+
 TEST_F(CheckoutPanelTest, CatalogueChangesShowAtTheNextFill) {
     AddItem("A", "68");
     const std::string b = AddItem("B", "30");

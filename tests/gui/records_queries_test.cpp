@@ -301,16 +301,22 @@ TEST_F(RecordQueriesTest, LargeThreadedLoadsShowEveryStoredRowCellForCell) {
                                         "次，合计总额" + IntText(money) + "元");
 }
 
-TEST_F(RecordQueriesTest, SumsStopAtTheIntegerLimits) {
-    AddPay({.money = "2000000000", .give = "2000000000", .total = "-2000000000"});
-    AddPay({.money = "2000000000", .give = "1", .total = "-2000000000"});
-    AddCostRow({.money = "2147483647"});
+// Each amount counts as a 32-bit value (a larger one held at the limit),
+// their sums are whole past 32 bits either way.
+TEST_F(RecordQueriesTest, SumsGoPastThe32BitLimits) {
+    for (int i = 0; i < 3; ++i) {
+        AddPay({.money = "1000000000", .give = "1000000000", .total = "-1000000000"});
+        AddCostRow({.money = "1000000000"});
+    }
+    AddPay({.money = "99999999999", .give = "1", .total = "-1"});
     AddCostRow({.money = "5"});
     LogIn();
     records().QueryAllRecharges();
     records().QueryAllConsumption();
-    EXPECT_EQ(RechargeSummary(), "充值2次，实付2147483647元，赠送2000000001元，合计-2147483648元");
-    EXPECT_EQ(ConsumptionSummary(), "消费总计2次，合计总额2147483647元");
+    EXPECT_EQ(RechargeSummary(), "充值4次，实付5147483647元，赠送3000000001元，合计-3000000001元");
+    EXPECT_EQ(ConsumptionSummary(), "消费总计4次，合计总额3000000005元");
+    EXPECT_LE(TextOverflow(w().标签_充值管理_汇总信息), 0);
+    EXPECT_LE(TextOverflow(w().标签_消费管理_汇总信息), 0);
 }
 
 // Summary lines at the largest sums show whole, the labels keep their
@@ -326,8 +332,8 @@ TEST_F(RecordQueriesTest, SummaryLinesShowWholeAtTheLargestSums) {
     records().QueryAllRecharges();
     records().QueryAllConsumption();
     EXPECT_EQ(RechargeSummary(),
-              "充值3次，实付-2147483648元，赠送-2147483648元，合计-2147483648元");
-    EXPECT_EQ(ConsumptionSummary(), "消费总计3次，合计总额-2147483648元");
+              "充值3次，实付-2999999997元，赠送-2999999997元，合计-2999999997元");
+    EXPECT_EQ(ConsumptionSummary(), "消费总计3次，合计总额-2999999997元");
     EXPECT_LE(TextOverflow(w().标签_充值管理_汇总信息), 0);
     EXPECT_LE(TextOverflow(w().标签_消费管理_汇总信息), 0);
     EXPECT_EQ(w().标签_充值管理_汇总信息->geometry(), recharge_place);

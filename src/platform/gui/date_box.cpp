@@ -1,6 +1,8 @@
 #include "platform/gui/date_box.h"
 
+#include <QCalendarWidget>
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,11 @@ DateBox::DateBox(QWidget* parent) : QDateTimeEdit(parent) {
     setTimeSpec(Qt::UTC);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     setCalendarPopup(true);
+    // The interface is Chinese whatever the system's language: so is the
+    // calendar's month and weekday names.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    setLocale(chinese);
+    calendarWidget()->setLocale(chinese);
     setDateTimeRange(FirstDateTime(), LastDateTime());
     const QDateTime now = QDateTime::currentDateTime();
     const QTime time = now.time();

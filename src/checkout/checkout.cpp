@@ -247,7 +247,7 @@ void Checkout::OnCheckoutTotalChanged() {
         w.气球提示框1->ShowAt(kNoBalance, QPoint(w.Left() + 900, w.Top() + 360));
         // A card already below zero can pay nothing: its minus would make the
         // checkout a credit.
-        SetTotalText(ToInt32(balance.Text()) < 0 ? "0" : balance.Text());
+        SetTotalText(ToInt64(balance.Text()) < 0 ? "0" : balance.Text());
     }
     w.编辑框_快速消费_消费后余额->SetText(
         IntText(SaturatingSubtract(ToInt64(balance.Text()), ToInt64(total.Text()))));

@@ -29,7 +29,9 @@ constexpr const char* kOperatorUnknown =
 constexpr const char* kLoginUnreachable = "登录失败，无法连接服务器，请检查网络后重试";
 constexpr const char* kLoginAccountRefused = "登录失败，数据库拒绝了本程序的账号，请联系管理员";
 constexpr const char* kLoginFailed = "登录失败，请检查网络用户名密码";
+constexpr const char* kErrorCodeTitle = "错误代码[0452155855]";
 
+// What a failed login says: the cause as far as the check could learn it.
 const char* LoginFailureText(Operators::LoginCheck check) {
     switch (check) {
         case Operators::LoginCheck::Unreachable:
@@ -40,7 +42,6 @@ const char* LoginFailureText(Operators::LoginCheck check) {
             return kLoginFailed;
     }
 }
-constexpr const char* kErrorCodeTitle = "错误代码[0452155855]";
 
 }  // namespace
 

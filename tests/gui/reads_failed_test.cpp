@@ -102,6 +102,54 @@ TEST_F(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
     RunCases(Fault::Frozen);
 }
 
+// A server restarted under a busy desk: reloads of the member list 10 s
+// apart are told while it is away, and the first one after it answers gets
+// through. The outage is found by the reload's statement, by the renewal of a
+// connection left alone for more than 60000 ms, or by a read time-out on a
+// frozen server, where each try waits with the spinner.
+TEST_F(FailedReadTest, TheFirstReloadAfterTheServerAnswersGetsThrough) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        uint32_t pause_before_ms;  // since the desk's previous request
+    };
+    const Case cases[] = {
+        {"stopped, found by the statement", Fault::Stopped, 10000},
+        {"stopped, found by the renewal", Fault::Stopped, 60001},
+        {"frozen", Fault::Frozen, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ResetTables());
+        list().DeleteAllRows();
+        LogInWithMember("100");
+        ASSERT_EQ(list().RowCount(), 1);
+        harness().dialogs.ClearAsked();
+        harness().clock.Advance(c.pause_before_ms);
+        const bool ran = Away(c.fault, w().载入条_会员, [&] {
+            for (int i = 0; i < 2; ++i) {
+                if (i > 0) {
+                    harness().clock.Advance(10000);
+                }
+                Click(w().按钮_会员管理_搜索);
+                ASSERT_EQ(harness().dialogs.Asked().size(), static_cast<size_t>(i + 1));
+                EXPECT_EQ(LastAsked()->text, kUnread);
+                EXPECT_EQ(list().RowCount(), 1);
+            }
+        });
+        if (c.fault == Fault::Frozen) {
+            EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
+        }
+        AddMember(2, "Ann");
+        harness().dialogs.ClearAsked();
+        harness().clock.Advance(10000);
+        Click(w().按钮_会员管理_搜索);
+        WaitForTotals();
+        EXPECT_TRUE(harness().dialogs.Asked().empty());
+        EXPECT_EQ(list().RowCount(), 2);
+    }
+}
+
 const std::vector<ReadCase>& Cases() {
     auto member_spinner = [](FailedReadTest& t) -> QWidget* { return t.w().载入条_会员; };
     static const std::vector<ReadCase> cases = {

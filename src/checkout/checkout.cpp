@@ -367,7 +367,7 @@ data::Result Checkout::InsertConsumptionRecord(ConsumptionRecord& record) {
             record.user_id + " " + record.user_name + " " + record.cost_money + "元";
         program_.KeepUnsettled({write, *result.unsettled, record.user_id,
                                 "之前未能确认的结账已成功：" + what,
-                                "之前未能确认的结账未成功：" + what});
+                                "之前未能确认的结账未成功：" + what, nullptr});
     }
     return result;
 }

@@ -29,6 +29,8 @@ namespace {
 constexpr const char* kCardEmpty = "会员卡号不能为空";
 constexpr const char* kCardNotNumber = "会员卡号只能是数字";
 constexpr const char* kNameEmpty = "会员姓名不能为空";
+// Takings without a method cannot be matched to the till or a wallet.
+constexpr const char* kPaymentMethodEmpty = "请选择充值方式";
 constexpr const char* kCardTaken = "该会员卡号已经存在，请更换卡号";
 constexpr const char* kMemberCreated = "新增会员成功";
 constexpr const char* kMemberCreatedRecharged = "新增会员成功，充值成功";
@@ -757,7 +759,7 @@ data::Result Members::InsertRecharge(const std::string& card, const std::string&
     if (result.unsettled) {
         const std::string what = card + " " + name + " " + record.pay_money + "元";
         program_.KeepUnsettled({write, *result.unsettled, card, kEarlierRechargeDone + what,
-                                kEarlierRechargeNotDone + what});
+                                kEarlierRechargeNotDone + what, nullptr});
     }
     return result;
 }
@@ -768,7 +770,7 @@ bool Members::WaitsForAnEarlierWrite(const std::string& card) {
     }
     // The server may answer again by now. Once the earlier outcome is told,
     // the operator decides afresh: a second press may have been a retry.
-    program_.SettleUnsettled();
+    program_.SettleUnsettled(*program_.window().载入条_会员);
     if (program_.HasUnsettled(card)) {
         program_.ShowBalloonTip(Program::kStillSettling);
     }
@@ -791,6 +793,9 @@ void Members::CreateMember(bool with_first_recharge) {
     }
     if (name.empty()) {
         program_.ShowBalloonTip(kNameEmpty);
+        return;
+    }
+    if (with_first_recharge && !PaymentMethodChosen()) {
         return;
     }
     if (WaitsForAnEarlierWrite(card)) {
@@ -834,7 +839,8 @@ void Members::CreateMember(bool with_first_recharge) {
         program_.KeepUnsettled(
             {*write, *inserted.unsettled, card, kEarlierMemberDone + who + first,
              kEarlierMemberNotDone + who +
-                 (with_first_recharge ? "，首次充值" + money + "元也未存入" : "")});
+                 (with_first_recharge ? "，首次充值" + money + "元也未存入" : ""),
+             nullptr});
     }
     if (!inserted) {
         program_.ShowBalloonTip(inserted.Unknown() ? kMemberCreateUnknown : kMemberCreateFailed);
@@ -866,8 +872,19 @@ void Members::CreateMember(bool with_first_recharge) {
     ReloadMemberList();
 }
 
+bool Members::PaymentMethodChosen() {
+    if (!program_.window().组合框_充值管理_充值方式->Text().empty()) {
+        return true;
+    }
+    program_.ShowBalloonTip(kPaymentMethodEmpty);
+    return false;
+}
+
 void Members::RechargeMember() {
     auto& w = program_.window();
+    if (!PaymentMethodChosen()) {
+        return;
+    }
     if (WaitsForAnEarlierWrite(w.编辑框_新增会员_卡号->Text())) {
         return;
     }

@@ -1,11 +1,43 @@
 // The quick-checkout panel: its fill, the checkout lines with the balance
 // check, the typed total, the lines balloon, clear and close.
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include "checkout_fixture.h"
 
 namespace kob::test {
 namespace {
 
 class CheckoutPanelTest : public CheckoutTest {};
+
+// Where the box draws each line, as laid out for a paint: on one line of its
+// own, from its start to its end within the box's visible area.
+void ExpectEveryLineWhole(MultiLineEditBox& box) {
+    box.grab();  // lays out what the box shows
+    const QRect area = box.viewport()->rect();
+    ASSERT_GT(box.document()->blockCount(), 0);
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "wrapped or not laid out";
+        QTextCursor start(block);
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect first = box.cursorRect(start);
+        const QRect last = box.cursorRect(end);
+        EXPECT_EQ(first.top(), last.top());
+        EXPECT_GE(first.top(), area.top());
+        EXPECT_LE(last.bottom(), area.bottom());
+        EXPECT_GE(first.left(), area.left());
+        EXPECT_LE(last.left(), area.right());
+    }
+    const QFontInfo drawn(box.font());
+    EXPECT_GE(drawn.pixelSize(), kSmallestFitPixels);
+    EXPECT_EQ(drawn.family(), QFontInfo(MakeFont({})).family()) << "the same face";
+}
 
 TEST_F(CheckoutPanelTest, FillShowsTheMemberAndTheCatalogue) {
     const std::string a = AddItem("A", "68");
@@ -55,6 +87,9 @@ TEST_F(CheckoutPanelTest, OverlayOnlyForAMemberWithoutName) {
         EXPECT_EQ(overlay.Visible(), c.overlay);
         EXPECT_EQ(overlay.Text(),
                   std::string("本会员姓名为空\r\n----------------\r\n手机号[") + c.phone + "]");
+        if (c.overlay) {
+            ExpectEveryLineWhole(overlay);
+        }
     }
 }
 

@@ -138,6 +138,57 @@ TEST_F(MembersPanelTest, ShopsSavedPaymentMethodIsReadAndWrittenUnderItsKey) {
     EXPECT_EQ(saved, login + recharge + "\xD6\xA7\xB8\xB6\xB1\xA6\r\n");  // 支付宝
 }
 
+// With no wyf.ini the method box opens empty: a recharge without a method
+// is refused, nothing stored, until the operator picks one.
+TEST_F(MembersPanelTest, RechargeWithoutAPaymentMethodIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* user_rows_after;
+    };
+    const Case cases[] = {
+        {"recharge",
+         [&] {
+             Select("1");
+             members().OpenRechargePanel();
+         },
+         "2"},
+        {"new member's first recharge",
+         [&] {
+             members().OpenNewMemberPanel();
+             w().编辑框_新增会员_姓名->SetText("王五");
+             harness().dialogs.NextMessage(Answer::Cancel);  // no other member after this one
+         },
+         "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveConfigFile();
+        c.open();
+        auto& combo = *w().组合框_充值管理_充值方式;
+        ASSERT_EQ(combo.Text(), "");
+        const std::string card = w().编辑框_新增会员_卡号->Text();
+        w().编辑框_新增会员_充值金额->SetText("100");
+        Confirm();
+        EXPECT_EQ(Balloon(), "请选择充值方式");
+        EXPECT_EQ(PaylistCount(), "1");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist`"), "2");
+        EXPECT_TRUE(panel().Visible());
+
+        combo.setFocus();
+        QTest::keyClick(&combo, Qt::Key_Down);  // the operator picks a method
+        ASSERT_FALSE(combo.Text().empty());
+        Confirm();
+        EXPECT_EQ(Rows("SELECT `user_id`,`pay_money`,`pay_method` FROM `paylist` WHERE "
+                       "`pay_id` > 1"),
+                  (std::vector<std::vector<std::string>>{{card, "100", combo.Text()}}));
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist`"), c.user_rows_after);
+        Exec("DELETE FROM `paylist` WHERE `pay_id` > 1");
+        Exec("DELETE FROM `userlist` WHERE `user_id` > 2");
+        Click(w().按钮_会员管理_新增会员_取消);
+    }
+}
+
 TEST_F(MembersPanelTest, AvailableBalanceLineFollowsAmountAndBonus) {
     Select("1");
     members().OpenRechargePanel();

@@ -5,6 +5,7 @@
 // the insert.
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ class StalledWriteTest : public ServerAwayTest {
     using CheckoutTest::LogInWithMember;
     using CheckoutTest::OpenPanel;
     using MembersTest::members;
+    using MembersTest::WaitForTotals;
     using WindowTest::harness;
     using WindowTest::program;
     using WindowTest::w;
@@ -274,30 +276,57 @@ TEST_F(StalledWriteTest, RecordDeletionTakesOnceWithItsNote) {
 }
 
 // A deletion the settling could not confirm is settled by the first request
-// after the server is back: told with record, member and amount, and the
-// member's row shows what the server holds.
+// after the server is back, whichever it is: told with record, member and
+// amount, the member's row and the page listing the record show what the
+// server holds.
 TEST_F(StalledWriteTest, RecordDeletionLeftUnknownIsSettledAndToldWhenTheServerIsBack) {
+    struct NextRequest {
+        const char* what;
+        std::function<void(StalledWriteTest&)> run;
+    };
+    const NextRequest requests[] = {
+        {"member search",
+         [](StalledWriteTest& t) {
+             Click(t.w().按钮_会员管理_搜索);
+             t.WaitForTotals();
+         }},
+        {"the record page's own query",
+         [](StalledWriteTest& t) { t.program().records->QueryAllRecharges(); }},
+    };
     Records& r = *program().records;
-    ASSERT_NO_FATAL_FAILURE(ChooseDeletionOfTheOnlyRecharge());
-    PressFrozen([&] { r.ShowRechargeRecordMenu(); }, kCases[1].resume_ms, w().载入条_充值记录);
-    EXPECT_EQ(Balloon(), "网络异常，无法确认是否已删除，请稍后刷新查看");
+    auto& records = *w().超级列表框_会员充值_充值列表;
+    for (const NextRequest& next : requests) {
+        SCOPED_TRACE(next.what);
+        ASSERT_NO_FATAL_FAILURE(StartOver());
+        ASSERT_NO_FATAL_FAILURE(ChooseDeletionOfTheOnlyRecharge());
+        PressFrozen([&] { r.ShowRechargeRecordMenu(); }, kCases[1].resume_ms, w().载入条_充值记录);
+        EXPECT_EQ(Balloon(), "网络异常，无法确认是否已删除，请稍后刷新查看");
+        ASSERT_EQ(records.RowCount(), 1);
 
-    harness().dialogs.ClearAsked();
-    r.QueryAllRecharges();  // the next request that reaches the server
-    const bool deleted = Scalar("SELECT `pay_del` FROM `paylist`") == "1";
-    const AskedDialog* told = nullptr;
-    for (const auto& asked : harness().dialogs.Asked()) {
-        if (asked.text.rfind("之前未能确认的删除", 0) == 0) {
-            told = &asked;
+        harness().dialogs.ClearAsked();
+        next.run(*this);
+        const bool deleted = Scalar("SELECT `pay_del` FROM `paylist`") == "1";
+        const AskedDialog* told = nullptr;
+        for (const auto& asked : harness().dialogs.Asked()) {
+            if (asked.text.rfind("之前未能确认的删除", 0) == 0) {
+                told = &asked;
+            }
         }
+        ASSERT_NE(told, nullptr) << "the outcome was never told";
+        EXPECT_EQ(told->text,
+                  std::string(deleted ? "之前未能确认的删除已成功" : "之前未能确认的删除未成功") +
+                      "：充值记录ID为1 1 Tom 100元");
+        const int row = RowOf(list(), "1");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list().Cell(row, kMemberBalance), deleted ? "0" : "100");
+        ASSERT_EQ(records.RowCount(), deleted ? 0 : 1);
+        if (!deleted) {
+            EXPECT_EQ(records.Cell(0, 0), "1");
+        }
+        EXPECT_EQ(w().标签_充值管理_汇总信息->Caption().rfind(deleted ? "充值0次" : "充值1次", 0),
+                  0u)
+            << w().标签_充值管理_汇总信息->Caption();
     }
-    ASSERT_NE(told, nullptr) << "the outcome was never told";
-    EXPECT_EQ(told->text,
-              std::string(deleted ? "之前未能确认的删除已成功" : "之前未能确认的删除未成功") +
-                  "：充值记录ID为1 1 Tom 100元");
-    const int row = RowOf(list(), "1");
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(list().Cell(row, kMemberBalance), deleted ? "0" : "100");
 }
 
 // Every other write waits as the money writes do, and an outcome it could
@@ -495,13 +524,26 @@ TEST_F(StalledWriteTest, WritesLeftUnknownAreSettledAndToldWhenTheServerIsBack) 
             u.look_at_records(*this);
             ASSERT_NE(LastAsked(), nullptr);
             EXPECT_EQ(LastAsked()->text, "网络异常，未能读取数据，请稍后重试");
-            // A retry during the outage (the panel's boxes still filled).
+            // A retry during the outage (the panel's boxes still filled)
+            // waits for the earlier write's settling, with the spinner.
+            bool spinner_shown = false;
+            QTimer look;
+            look.setSingleShot(true);
+            QObject::connect(&look, &QTimer::timeout,
+                             [&] { spinner_shown = w().载入条_会员->isVisible(); });
+            look.start(Program::kSpinnerDelayMs + 700);
+            const auto retry_start = std::chrono::steady_clock::now();
             if (std::string(write.table) == "paylist") {
                 members().ConfirmMemberPanel();
             } else {
                 w().编辑框_快速消费_消费总金额->SetText("30");  // started over: typed again
                 program().checkout->ConfirmCheckout(0, 0, 0);
             }
+            ASSERT_GT(std::chrono::steady_clock::now() - retry_start,
+                      std::chrono::milliseconds(Program::kSpinnerDelayMs + 700))
+                << "the retry did not wait for the settling";
+            EXPECT_TRUE(spinner_shown) << "waited without the spinner";
+            EXPECT_FALSE(w().载入条_会员->isVisible());
             EXPECT_EQ(Balloon(), Program::kStillSettling);
         }  // the server is back
 

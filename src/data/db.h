@@ -335,8 +335,9 @@ class PrivateConnection {
     MYSQL* Handle() const { return handle_; }
 
   private:
-    MYSQL* handle_ = nullptr;
+    // Before handle_: the connect that initialises handle_ writes it.
     unsigned connect_error_ = 0;  // why the connect failed, when it did
+    MYSQL* handle_ = nullptr;
 };
 
 }  // namespace kob::data

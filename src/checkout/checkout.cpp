@@ -358,11 +358,10 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
 data::Result Checkout::InsertConsumptionRecord(ConsumptionRecord& record) {
     record.cost_del = "0";
     const data::Write write = ConsumptionInsertWrite(record);
-    const data::Result result =
-        program_.waits.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
-            auto session = program_.db.Acquire();
-            return session.Write(write);
-        });
+    data::Result result = program_.waits.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
+        auto session = program_.db.Acquire();
+        return session.Write(write);
+    });
     if (result.unsettled) {
         const std::string what =
             record.user_id + " " + record.user_name + " " + record.cost_money + "元";

@@ -184,7 +184,7 @@ Result Settle(const Write& w, const Unsettled& lost, SteadyClock::time_point dea
 }  // namespace
 
 Write InsertWrite(std::string sql, std::string_view table, std::string_view id_column,
-                  ColumnValues values) {
+                  const ColumnValues& values) {
     const std::string from = "FROM `kobrelan`.`" + std::string(table) + "`";
     std::string conditions;
     for (const auto& [column, value] : values) {
@@ -201,9 +201,9 @@ Write InsertWrite(std::string sql, std::string_view table, std::string_view id_c
     return w;
 }
 
-Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnValues row) {
+Write InsertRowWrite(std::string_view table, std::string_view id_column, const ColumnValues& row) {
     std::string sql = InsertStatement(table, row);
-    return InsertWrite(std::move(sql), table, id_column, std::move(row));
+    return InsertWrite(std::move(sql), table, id_column, row);
 }
 
 void SetTimeouts(Timeouts timeouts) {

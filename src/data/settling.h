@@ -51,9 +51,9 @@ inline Write RepeatableWrite(std::string sql) {
 // values: the mark is the table's highest id before it, and a row after the
 // mark holding all of values is the insert.
 Write InsertWrite(std::string sql, std::string_view table, std::string_view id_column,
-                  ColumnValues values);
+                  const ColumnValues& values);
 // The same for InsertStatement(table, row).
-Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnValues row);
+Write InsertRowWrite(std::string_view table, std::string_view id_column, const ColumnValues& row);
 
 // Time-outs in seconds: the read time-out of every connection and how long
 // an unknown write may take to settle. Tests shorten them.

@@ -146,7 +146,7 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
 
 namespace {
 
-void SetCellIfChanged(ReportList& list, int row, int column, std::string text) {
+void SetCellIfChanged(ReportList& list, int row, int column, const std::string& text) {
     if (list.Cell(row, column) != text) {
         list.SetCell(row, column, text);
     }
@@ -752,7 +752,7 @@ data::Result Members::InsertRecharge(const std::string& card, const std::string&
     record.boss_id = program_.CurrentOperator.boss_id;
     record.boss_name = program_.CurrentOperator.boss_name;
     const data::Write write = RechargeInsertWrite(record);
-    const data::Result result = program_.waits.WriteWhileWaiting(*w.载入条_会员, [&] {
+    data::Result result = program_.waits.WriteWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         return session.Write(write);
     });

@@ -119,31 +119,8 @@ bool Generate(int n) {
                " AS t,1+(seq*31)%" + members + " AS u" + seq + ") s");
 }
 
-// The mariadb client on the same statement, its rows to /dev/null: as a user
-// types it (the client's own character set) or in the tables' gbk.
 double ClientQuick(const std::string& sql, bool gbk) {
-    const std::string port = "-P" + std::to_string(data::DbEndpoint::kPort);
-    const std::string password = std::string("-p") + data::DbEndpoint::kPassword;
-    std::fflush(stdout);  // or the child would write our buffer again
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        if (gbk) {
-            execlp("mariadb", "mariadb", "--no-defaults", "--quick", "--default-character-set=gbk",
-                   "-h", data::DbEndpoint::kHost, port.c_str(), "-ukobrelan", password.c_str(),
-                   "kobrelan", "-e", sql.c_str(), static_cast<char*>(nullptr));
-        } else {
-            execlp("mariadb", "mariadb", "--no-defaults", "--quick", "-h", data::DbEndpoint::kHost,
-                   port.c_str(), "-ukobrelan", password.c_str(), "kobrelan", "-e", sql.c_str(),
-                   static_cast<char*>(nullptr));
-        }
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+    return bench::ClientSideBySide({sql}, gbk);
 }
 
 // A bare store-and-fetch of every row, nothing converted or kept.

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -319,8 +320,11 @@ bool Members::LoadMemberList() {
     list.DeleteAllRows();
     spare.DeleteAllRows();
     ++load_generation_;
-    list.AddRows(rows);
     spare.AddRows(std::move(rows));
+    // The same cells: the list sees the spare list's until it writes a column.
+    std::vector<int> every_row(static_cast<size_t>(spare.RowCount()));
+    std::iota(every_row.begin(), every_row.end(), 0);
+    list.AddRowsFrom(spare, every_row);
     RebuildSpareIndex();
     return true;
 }
@@ -328,20 +332,23 @@ bool Members::LoadMemberList() {
 void Members::RebuildSpareIndex() {
     auto& spare = *program_.window().超级列表框_会员管理_会员列表备用;
     const int n = spare.RowCount();
-    search_keys_.clear();
-    search_keys_.reserve(static_cast<size_t>(n));
+    search_index_.Clear();
+    search_index_.Reserve(static_cast<size_t>(n), 24);
     spare_row_of_card_.clear();
     spare_row_of_card_.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-        search_keys_.push_back(MakeMemberSearchKey(spare.Cell(r, kMemberName)));
+        search_index_.Add(MakeMemberSearchKey(spare.CellView(r, kMemberName)),
+                          spare.CellView(r, kMemberPhone));
         spare_row_of_card_.emplace(spare.Cell(r, kMemberCard), r);  // keeps the first
     }
 }
 
 void Members::UpdateSearchKey(int spare_row) {
-    if (spare_row >= 0 && static_cast<size_t>(spare_row) < search_keys_.size()) {
-        search_keys_[static_cast<size_t>(spare_row)] = MakeMemberSearchKey(
-            program_.window().超级列表框_会员管理_会员列表备用->Cell(spare_row, kMemberName));
+    const auto& spare = *program_.window().超级列表框_会员管理_会员列表备用;
+    if (spare_row >= 0 && spare_row < spare.RowCount()) {
+        search_index_.Set(static_cast<size_t>(spare_row),
+                          MakeMemberSearchKey(spare.CellView(spare_row, kMemberName)),
+                          spare.CellView(spare_row, kMemberPhone));
     }
 }
 
@@ -577,15 +584,15 @@ void Members::SyncSpareMemberList(bool selected_only) {
         if (target < 0) {
             return;
         }
-        bool renamed = false;
+        bool searched_changed = false;
         for (int c = kMemberName; c < kMemberColumns; ++c) {
             const std::string& text = list.Cell(row, c);
             if (spare.Cell(target, c) != text) {
-                renamed |= c == kMemberName;
+                searched_changed |= c == kMemberName || c == kMemberPhone;
                 spare.SetCell(target, c, text);
             }
         }
-        if (renamed) {
+        if (searched_changed) {
             UpdateSearchKey(target);
         }
     };
@@ -904,24 +911,15 @@ void Members::FilterMemberList() {
     auto& list = *w.超级列表框_会员管理_会员列表;
     auto& spare = *w.超级列表框_会员管理_会员列表备用;
     const MemberSearchQuery query(w.编辑框_会员管理_搜索->Text());
-    list.DeleteAllRows();
-    const int n = std::min<int>(spare.RowCount(), static_cast<int>(search_keys_.size()));
-    std::vector<int> matches;
-    if (query.kind() != MemberSearchQuery::Kind::Empty) {
-        for (int r = 0; r < n; ++r) {
-            if (query.Matches(search_keys_[static_cast<size_t>(r)],
-                              spare.CellView(r, kMemberPhone))) {
-                matches.push_back(r);
-            }
-        }
+    std::vector<int> matches = search_index_.Matching(query);
+    // Rows the spare list no longer has (none unless a load failed midway).
+    while (!matches.empty() && matches.back() >= spare.RowCount()) {
+        matches.pop_back();
     }
-    // The spare list marks the matching members.
-    std::vector<char> marked(static_cast<size_t>(spare.RowCount()), 0);
-    for (int r : matches) {
-        marked[static_cast<size_t>(r)] = 1;
-    }
-    spare.SetRowsSelected(marked);
-    list.AddRowsFrom(spare, matches);
+    // The spare list marks the matching members. The visible rows are the
+    // spare list's cells seen through the matches, not copies of them.
+    spare.SetRowsSelected(matches);
+    list.SetRowsFrom(spare, matches);
 }
 
 void Members::ShowMemberMenu() {

@@ -207,9 +207,9 @@ class Members {
     std::optional<TotalsRequest> pending_request_;
     std::shared_ptr<WorkerSync> sync_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    // Per spare row, made at the load: the search keys, and the first spare
-    // row of each card number.
-    std::vector<MemberSearchKey> search_keys_;
+    // Per spare row, made at the load: the search keys with the phones, and
+    // the first spare row of each card number.
+    MemberSearchIndex search_index_;
     std::unordered_map<std::string, int> spare_row_of_card_;
 };
 

@@ -237,19 +237,23 @@ MemberTotalsResult PerMemberTotals(const ReportList& list) {
         r.cards.push_back(ToInt32(list.Cell(row, kMemberCard)));
     }
     std::sort(r.cards.begin(), r.cards.end());
+    r.cards.erase(std::unique(r.cards.begin(), r.cards.end()), r.cards.end());
+    r.pay.resize(r.cards.size());
+    r.cost.resize(r.cards.size());
     r.pay_ran = true;
     QueryEachCard(r.cards,
                   "SELECT COUNT(`pay_money`) AS `n`,SUM(`pay_money`) AS `m`,SUM(`pay_total`) AS "
                   "`t` FROM `kobrelan`.`paylist` WHERE `user_id` = ",
                   " AND `pay_del` <> 1", [&r](int32_t card, data::RecordSet& s) {
-                      r.pay[card] = {s.Int32("n"), s.Int32("m"), s.Int32("t")};
+                      r.pay[static_cast<size_t>(r.PlaceOf(card))] = {s.Int32("n"), s.Int32("m"),
+                                                                     s.Int32("t")};
                   });
     r.cost_ran = true;
     QueryEachCard(r.cards,
                   "SELECT COUNT(`cost_money`) AS `n`,SUM(`cost_money`) AS `m` FROM "
                   "`kobrelan`.`costlist` WHERE `user_id` = ",
                   " AND `cost_del` <> 1", [&r](int32_t card, data::RecordSet& s) {
-                      r.cost[card] = {s.Int32("n"), s.Int32("m")};
+                      r.cost[static_cast<size_t>(r.PlaceOf(card))] = {s.Int32("n"), s.Int32("m")};
                   });
     return r;
 }

@@ -67,10 +67,6 @@ std::string TotalText(int32_t v) {
     return v == 0 ? std::string() : IntText(v);
 }
 
-bool Contains(const std::vector<int32_t>& sorted, int32_t card) {
-    return std::binary_search(sorted.begin(), sorted.end(), card);
-}
-
 }  // namespace
 
 void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
@@ -85,6 +81,19 @@ void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
     record.user_notes = set.Text("user_notes");
 }
 
+int MemberTotalsResult::PlaceOf(int32_t card) const {
+    const auto it = std::lower_bound(cards.begin(), cards.end(), card);
+    return it != cards.end() && *it == card ? static_cast<int>(it - cards.begin()) : -1;
+}
+
+namespace {
+
+// Columns 3 to 8 from a member's totals, a count or sum of 0 empty; a pass
+// that did not run (nullptr) leaves its cells' texts as they are.
+void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* cost);
+
+}  // namespace
+
 MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
     MemberTotalsResult result;
     std::sort(cards.begin(), cards.end());
@@ -96,34 +105,67 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
     }
     // Every member's records are needed: the covering (user_id, ...) indexes
     // hand each card's rows over in card order without reading the rows.
-    // One pass: its own connection, one statement, the groups of the listed cards.
-    auto run_pass = [&result](bool& ran, bool& unread, const std::string& sql, auto&& add_group) {
+    // One pass: its own connection, one statement, the groups of the listed
+    // cards, summed as they arrive (in card order, so the place of the next
+    // card is usually the one after).
+    auto run_pass = [&result](bool& ran, bool& unread, const std::string& sql,
+                              std::initializer_list<std::string_view> sums, auto& totals,
+                              auto&& add_group) {
+        std::remove_reference_t<decltype(totals)> found(result.cards.size());
+        std::vector<int> at;
+        size_t next = 0;
         data::PrivateConnection connection;
-        data::RecordSet set = connection.Query(sql);
-        if (set.Failed()) {
+        const data::Rows rows = connection.StreamQuery(
+            sql,
+            [&](const std::vector<std::string>& names) {
+                for (std::string_view wanted : sums) {
+                    int column = -1;
+                    for (size_t c = 0; c < names.size() && column < 0; ++c) {
+                        if (data::SameColumnName(names[c], wanted)) {
+                            column = static_cast<int>(c);
+                        }
+                    }
+                    at.push_back(column);
+                }
+            },
+            [&](char** fields, unsigned long* lengths) {
+                auto value = [&](size_t i) {
+                    const int c = at[i];
+                    return c >= 0 && fields[c] != nullptr
+                               ? ToInt32(std::string_view(fields[c], lengths[c]))
+                               : 0;
+                };
+                const int32_t card = value(0);
+                size_t place = next;
+                if (place >= result.cards.size() || result.cards[place] != card) {
+                    const int found_at = result.PlaceOf(card);
+                    if (found_at < 0) {
+                        return;  // not listed
+                    }
+                    place = static_cast<size_t>(found_at);
+                }
+                next = place + 1;
+                add_group(found[place], value);
+            });
+        if (rows.Failed()) {
             unread = true;  // its cells keep what they show
             return;
         }
         ran = true;
-        const uint64_t n = set.RowCount();
-        for (uint64_t r = 0; r < n; ++r) {
-            set.MoveTo(r);
-            const int32_t card = set.Int32("user_id");
-            if (Contains(result.cards, card)) {
-                add_group(card, set);
-            }
-        }
+        totals = std::move(found);
     };
     auto pay_pass = [&] {
         run_pass(result.pay_ran, result.pay_unread, PayTotalsByMemberQuery(),
-                 [&](int32_t card, const data::RecordSet& set) {
-                     AddTotals(result.pay[card], ReadPayTotals(set));
+                 {"user_id", "pay_count", "pay_money", "pay_total"}, result.pay,
+                 [](PayTotals& into, auto&& value) {
+                     AddTotals(into, PayTotals{value(1), value(2), value(3)});
                  });
     };
     auto cost_pass = [&] {
         run_pass(result.cost_ran, result.cost_unread, CostTotalsByMemberQuery(),
-                 [&](int32_t card, const data::RecordSet& set) {
-                     AddTotals(result.cost[card], ReadCostTotals(set));
+                 {"user_id", "cost_count", "cost_money"}, result.cost,
+                 [](CostTotals& into, auto&& value) {
+                     AddTotals(into, CostTotals{value(1), value(2)});
                  });
     };
     // The two passes share nothing but the card numbers: side by side, each
@@ -138,6 +180,20 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
         cost_thread.join();
     } else {
         cost_pass();
+    }
+    if (result.pay_ran && result.cost_ran) {
+        const size_t n = result.cards.size();
+        result.texts.resize(kMemberColumns - kMemberPayCount);
+        for (auto& column : result.texts) {
+            column.Reserve(n, n * 4);
+        }
+        TotalsTexts texts;
+        for (size_t i = 0; i < n; ++i) {
+            SetTotalsTexts(texts, &result.pay[i], &result.cost[i]);
+            for (size_t c = 0; c < texts.size(); ++c) {
+                result.texts[c].Add(texts[c]);
+            }
+        }
     }
     return result;
 }
@@ -181,18 +237,13 @@ bool MakeTotalsTexts(const ReportList& list, int row, const MemberTotalsResult& 
         texts[static_cast<size_t>(c - kMemberPayCount)] = list.CellView(row, c);
     }
     const int32_t card = ToInt32(list.CellView(row, kMemberCard));
-    if (card == 0 || !Contains(result.cards, card)) {
+    const int place = card == 0 ? -1 : result.PlaceOf(card);
+    if (place < 0) {
         return false;
     }
-    PayTotals pay;
-    if (auto it = result.pay.find(card); it != result.pay.end()) {
-        pay = it->second;
-    }
-    CostTotals cost;
-    if (auto it = result.cost.find(card); it != result.cost.end()) {
-        cost = it->second;
-    }
-    SetTotalsTexts(texts, result.pay_ran ? &pay : nullptr, result.cost_ran ? &cost : nullptr);
+    const auto i = static_cast<size_t>(place);
+    SetTotalsTexts(texts, result.pay_ran ? &result.pay[i] : nullptr,
+                   result.cost_ran ? &result.cost[i] : nullptr);
     return true;
 }
 
@@ -434,13 +485,25 @@ void Members::OnTotalsComputed(uint64_t generation, const MemberTotalsResult& re
             }
             TotalsTexts texts;
             for (int r = 0; r < n; ++r) {
-                const auto it =
-                    refreshed_during_worker_.find(ToInt32(list.CellView(r, kMemberCard)));
-                if (it != refreshed_during_worker_.end()) {
-                    texts = it->second;
-                } else {
-                    MakeTotalsTexts(list, r, result, texts);
+                const int32_t card = ToInt32(list.CellView(r, kMemberCard));
+                if (!refreshed_during_worker_.empty()) {
+                    const auto it = refreshed_during_worker_.find(card);
+                    if (it != refreshed_during_worker_.end()) {
+                        for (size_t c = 0; c < columns.size(); ++c) {
+                            columns[c].Add(it->second[c]);
+                        }
+                        continue;
+                    }
                 }
+                // The texts the worker made, when it made them.
+                const int place = result.texts.empty() || card == 0 ? -1 : result.PlaceOf(card);
+                if (place >= 0) {
+                    for (size_t c = 0; c < columns.size(); ++c) {
+                        columns[c].Add(result.texts[c].At(static_cast<size_t>(place)));
+                    }
+                    continue;
+                }
+                MakeTotalsTexts(list, r, result, texts);
                 for (size_t c = 0; c < columns.size(); ++c) {
                     columns[c].Add(texts[c]);
                 }

@@ -192,6 +192,10 @@ std::vector<std::pair<uint32_t, int>> TextRanks(const std::vector<std::string_vi
 
 }  // namespace
 
+void ForEachPart(size_t n, const std::function<void(size_t from, size_t to)>& f) {
+    InParts(n, PartsFor(n), f);
+}
+
 int32_t NumberSortKey(std::string_view cell) {
     return SaturateToInt32(CellNumber(cell));
 }

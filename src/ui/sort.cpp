@@ -53,10 +53,13 @@ void SortListByColumn(Program& program, ReportList& list, int32_t column, int32_
     }
     // Keys made and converted once per row, not at every comparison: the
     // same order, in a fraction of the time for a million rows.
+    // Read side by side: after another column's sort the cells lie scattered.
     std::vector<std::string_view> cells(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) {
-        cells[static_cast<size_t>(r)] = list.CellView(r, column);
-    }
+    ForEachPart(cells.size(), [&](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            cells[r] = list.CellView(static_cast<int>(r), column);
+        }
+    });
     list.ReorderRows(SortedOrder(cells, kind, state.direction));
     UpdateSortArrow(program, column);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The order a column sort gives the cells of a column, for each key kind:
 // text in the collation order, date-times in time order, numbers by value.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +29,9 @@ double DateSortKey(double ole);
 // cell's key is made once.
 std::vector<int> SortedOrder(const std::vector<std::string_view>& cells, int32_t kind,
                              int32_t direction);
+
+// Runs f(from, to) over the parts of 0..n-1, side by side when n is long
+// enough for that to pay (a sort of millions of rows), else once, here.
+void ForEachPart(size_t n, const std::function<void(size_t from, size_t to)>& f);
 
 }  // namespace kob

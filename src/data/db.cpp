@@ -466,22 +466,18 @@ Result SharedSession::Write(const data::Write& w) {
     return WriteOn(db_->handle_, w);
 }
 
-Rows SharedSession::StreamQuery(std::string_view sql,
-                                const std::function<void(const std::vector<std::string>&)>& columns,
-                                const std::function<void(char**, unsigned long*)>& row) {
-    Result result = Execute(sql);
-    if (result.Unknown()) {
-        result = Execute(sql);
-    }
-    if (!result) {
-        return Rows{};
-    }
-    MYSQL* connection = db_->handle_;
+namespace {
+
+// The rows of the statement just executed on connection, handed over as
+// they arrive without storing the result; nullopt, with the error, when they
+// could not all be read.
+std::optional<int64_t> StreamRows(
+    MYSQL* connection, const std::function<void(const std::vector<std::string>&)>& columns,
+    const std::function<void(char**, unsigned long*)>& row, unsigned& error) {
     MYSQL_RES* stream = mysql_use_result(connection);
     if (stream == nullptr) {
-        Note(Result{ConnectionLost(mysql_errno(connection)) ? Outcome::Unknown : Outcome::Refused,
-                    mysql_errno(connection)});
-        return Rows{};
+        error = mysql_errno(connection);
+        return std::nullopt;
     }
     const unsigned count = mysql_num_fields(stream);
     const MYSQL_FIELD* fields = mysql_fetch_fields(stream);
@@ -497,13 +493,33 @@ Rows SharedSession::StreamQuery(std::string_view sql,
         ++rows;
     }
     // The end of the rows and a transfer cut short look alike until asked.
-    const unsigned error = mysql_errno(connection);
+    error = mysql_errno(connection);
     mysql_free_result(stream);
     if (error != 0) {
+        return std::nullopt;
+    }
+    return rows;
+}
+
+}  // namespace
+
+Rows SharedSession::StreamQuery(std::string_view sql,
+                                const std::function<void(const std::vector<std::string>&)>& columns,
+                                const std::function<void(char**, unsigned long*)>& row) {
+    Result result = Execute(sql);
+    if (result.Unknown()) {
+        result = Execute(sql);
+    }
+    if (!result) {
+        return Rows{};
+    }
+    unsigned error = 0;
+    const auto rows = StreamRows(db_->handle_, columns, row, error);
+    if (!rows) {
         Note(Result{ConnectionLost(error) ? Outcome::Unknown : Outcome::Refused, error});
         return Rows{};
     }
-    return Rows{true, rows};
+    return Rows{true, *rows};
 }
 
 MYSQL* SharedSession::Handle() const {
@@ -537,27 +553,9 @@ Rows PrivateConnection::StreamQuery(
     if (!Execute(sql)) {
         return Rows{};
     }
-    MYSQL_RES* stream = mysql_use_result(handle_);
-    if (stream == nullptr) {
-        return Rows{};
-    }
-    const unsigned count = mysql_num_fields(stream);
-    const MYSQL_FIELD* fields = mysql_fetch_fields(stream);
-    std::vector<std::string> names;
-    names.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        names.emplace_back(fields[i].name, fields[i].name_length);
-    }
-    columns(names);
-    int64_t rows = 0;
-    while (MYSQL_ROW fields_of_row = mysql_fetch_row(stream)) {
-        row(fields_of_row, mysql_fetch_lengths(stream));
-        ++rows;
-    }
-    // The end of the rows and a transfer cut short look alike until asked.
-    const unsigned error = mysql_errno(handle_);
-    mysql_free_result(stream);
-    return error != 0 ? Rows{} : Rows{true, rows};
+    unsigned error = 0;
+    const auto rows = StreamRows(handle_, columns, row, error);
+    return rows ? Rows{true, *rows} : Rows{};
 }
 
 }  // namespace kob::data

@@ -122,7 +122,7 @@ bool Generate(int n) {
 // The mariadb client on the same statement, its rows to /dev/null: as a user
 // types it (the client's own character set) or in the tables' gbk.
 double ClientQuick(const std::string& sql, bool gbk) {
-    const std::string port = "-P" + std::to_string(data::DbEndpoint::kPort);
+    const std::string port = "-P" + std::to_string(data::EndpointPort());
     const std::string password = std::string("-p") + data::DbEndpoint::kPassword;
     std::fflush(stdout);  // or the child would write our buffer again
     const auto start = std::chrono::steady_clock::now();

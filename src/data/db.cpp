@@ -19,7 +19,6 @@
 namespace kob::data {
 namespace {
 
-constexpr unsigned int kConnectTimeoutSeconds = 3;
 constexpr uint32_t kReuseMilliseconds = 60000;
 
 // A server that stops answering must not freeze the window for good; the
@@ -27,6 +26,8 @@ constexpr uint32_t kReuseMilliseconds = 60000;
 // ends a hang.
 std::atomic<unsigned> read_timeout_seconds{Timeouts{}.read};
 std::atomic<unsigned> settle_timeout_seconds{Timeouts{}.settle};
+std::atomic<unsigned> connect_timeout_seconds{Timeouts{}.connect};
+std::atomic<unsigned> endpoint_port{DbEndpoint::kPort};
 std::atomic<uint64_t> server_answers{0};
 
 std::function<void()> before_write_hook;
@@ -57,7 +58,7 @@ std::string SessionLockName(const MYSQL* connection) {
     return it == session_locks.end() ? std::string() : it->second;
 }
 
-MYSQL* Connect(unsigned read_timeout, unsigned port = DbEndpoint::kPort) {
+MYSQL* Connect(unsigned read_timeout, unsigned port = endpoint_port.load()) {
     if (!LibraryReady()) {
         return nullptr;
     }
@@ -68,7 +69,8 @@ MYSQL* Connect(unsigned read_timeout, unsigned port = DbEndpoint::kPort) {
     // The charset goes in before the connect (not SET NAMES afterwards), so
     // that the library escapes and the server reads the texts as GBK.
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "gbk");
-    mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+    const unsigned connect_timeout = connect_timeout_seconds.load();
+    mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_optionsv(connection, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_optionsv(connection, MYSQL_OPT_WRITE_TIMEOUT, &read_timeout);
     const my_bool reconnect = 0;
@@ -200,6 +202,15 @@ Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnV
 void SetTimeouts(Timeouts timeouts) {
     read_timeout_seconds = timeouts.read;
     settle_timeout_seconds = timeouts.settle;
+    connect_timeout_seconds = timeouts.connect;
+}
+
+void SetEndpointPortForTests(unsigned port) {
+    endpoint_port = port;
+}
+
+unsigned EndpointPort() {
+    return endpoint_port.load();
 }
 
 void SetBeforeWriteHook(std::function<void()> hook) {

@@ -104,13 +104,20 @@ Write InsertWrite(std::string sql, std::string_view table, std::string_view id_c
 // The same for InsertStatement(table, row).
 Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnValues row);
 
-// Time-outs in seconds: the read time-out of every connection and how long
-// an unknown write may take to settle. Tests shorten them.
+// Time-outs in seconds: the read time-out of every connection, how long
+// an unknown write may take to settle and how long a connect may take.
+// Tests shorten them.
 struct Timeouts {
     unsigned read = 30;
     unsigned settle = 15;
+    unsigned connect = 3;
 };
 void SetTimeouts(Timeouts timeouts);
+// The port every connect goes to: DbEndpoint::kPort unless a test program
+// points it at another test server (tests run side by side, each on a
+// server of its own). The program never calls it.
+void SetEndpointPortForTests(unsigned port);
+unsigned EndpointPort();
 // Runs just before a write's statement goes out, on the writing thread; tests
 // stall the server there. Set it while no write runs.
 void SetBeforeWriteHook(std::function<void()> hook);

@@ -3,6 +3,8 @@
 // frozen past the read time-out. While a frozen read waits, the window keeps
 // running and shows its spinner.
 #include <QTimer>
+#include <cctype>
+#include <string>
 
 #include "checkout_fixture.h"
 #include "data/db.h"
@@ -15,7 +17,7 @@ constexpr const char* kUnread = "网络异常，未能读取数据，请稍后�
 
 enum class Fault { Stopped, Frozen };
 
-class FailedReadTest : public ServerAwayTest {
+class FailedReadTest : public ServerAwayTest, public ::testing::WithParamInterface<size_t> {
   public:  // for the table of cases
     using CheckoutTest::AddItem;
     using CheckoutTest::LogInWithMember;
@@ -29,7 +31,7 @@ class FailedReadTest : public ServerAwayTest {
     using WindowTest::w;
     Records& records() { return *program().records; }
 
-    void RunCases(Fault fault);
+    void RunCase(Fault fault);
     // act runs with the server away as fault says; true when, meanwhile, the
     // window kept handling its timers with spinner shown.
     bool Away(Fault fault, QWidget* spinner, const std::function<void()>& act) {
@@ -68,39 +70,46 @@ struct ReadCase {
 
 const std::vector<ReadCase>& Cases();
 
-void FailedReadTest::RunCases(Fault fault) {
-    for (const auto& c : Cases()) {
-        SCOPED_TRACE(std::string(c.what) +
-                     (fault == Fault::Stopped ? ", server stopped" : ", server frozen"));
-        ASSERT_TRUE(ResetTables());
-        list().DeleteAllRows();
-        w().外形框_新增会员->Hide();
-        w().外形框_快速消费->Hide();
-        c.prepare(*this);
-        harness().dialogs.ClearAsked();
-        QWidget* spinner = c.spinner ? c.spinner(*this) : nullptr;
-        const bool ran =
-            Away(fault, fault == Fault::Frozen ? spinner : nullptr, [&] { c.act(*this); });
-        if (fault == Fault::Frozen) {
-            EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
-        }
-        ASSERT_NE(LastAsked(), nullptr)
-            << "nothing was told; balloon: " << Balloon()
-            << " members: " << Scalar("SELECT COUNT(*) FROM `userlist`");
-        EXPECT_EQ(LastAsked()->text, c.told);
-        EXPECT_EQ(harness().dialogs.Asked().size(), 1u);
-        c.check(*this);
-        program().LoggedIn = 1;
+// The case of the test's parameter, with the server away as fault says.
+void FailedReadTest::RunCase(Fault fault) {
+    const ReadCase& c = Cases()[GetParam()];
+    ASSERT_TRUE(ResetTables());
+    list().DeleteAllRows();
+    w().外形框_新增会员->Hide();
+    w().外形框_快速消费->Hide();
+    c.prepare(*this);
+    harness().dialogs.ClearAsked();
+    QWidget* spinner = c.spinner ? c.spinner(*this) : nullptr;
+    const bool ran = Away(fault, fault == Fault::Frozen ? spinner : nullptr, [&] { c.act(*this); });
+    if (fault == Fault::Frozen) {
+        EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
     }
+    ASSERT_NE(LastAsked(), nullptr) << "nothing was told; balloon: " << Balloon()
+                                    << " members: " << Scalar("SELECT COUNT(*) FROM `userlist`");
+    EXPECT_EQ(LastAsked()->text, c.told);
+    EXPECT_EQ(harness().dialogs.Asked().size(), 1u);
+    c.check(*this);
+    program().LoggedIn = 1;
 }
 
-TEST_F(FailedReadTest, EveryReadThatFailsIsToldAndNothingDependsOnIt) {
-    RunCases(Fault::Stopped);
+// Each case a test of its own, so that ctest spreads the waits over the
+// test servers.
+TEST_P(FailedReadTest, EveryReadThatFailsIsToldAndNothingDependsOnIt) {
+    RunCase(Fault::Stopped);
 }
 
-TEST_F(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
-    RunCases(Fault::Frozen);
+TEST_P(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
+    RunCase(Fault::Frozen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (const char c : std::string(Cases()[info.param].what)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 const std::vector<ReadCase>& Cases() {
     auto member_spinner = [](FailedReadTest& t) -> QWidget* { return t.w().载入条_会员; };

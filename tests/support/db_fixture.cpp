@@ -51,7 +51,7 @@ bool ResetTables(std::string* error) {
     if (connection.IsNone()) {
         if (error) {
             *error = "cannot connect to the test server on 127.0.0.1:" +
-                     std::to_string(data::DbEndpoint::kPort) +
+                     std::to_string(data::EndpointPort()) +
                      "; start it with: bash scripts/db.sh start";
         }
         return false;
@@ -108,7 +108,7 @@ std::string Scalar(std::string_view sql) {
 int RunDbScript(std::string_view command) {
     const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
     const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    const std::string line = "KOBRELAN_DB_PORT=" + std::to_string(data::DbEndpoint::kPort) +
+    const std::string line = "KOBRELAN_DB_PORT=" + std::to_string(data::EndpointPort()) +
                              " bash '" + root + "/scripts/db.sh' " + std::string(command) +
                              " >/dev/null";
     const int status = std::system(line.c_str());
@@ -118,8 +118,7 @@ int RunDbScript(std::string_view command) {
 FrozenServer::FrozenServer() {
     const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
     const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    std::ifstream file(root + "/.run/db-" + std::to_string(data::DbEndpoint::kPort) +
-                       "/mariadbd.pid");
+    std::ifstream file(root + "/.run/db-" + std::to_string(data::EndpointPort()) + "/mariadbd.pid");
     int pid = 0;
     if (!(file >> pid) || pid <= 0 || kill(pid, SIGSTOP) != 0) {
         return;
@@ -177,7 +176,7 @@ ServerLog::ServerLog() {
     connection_ = connection;
     const std::string account = std::string(data::DbEndpoint::kAccount) + "_log";
     if (mysql_real_connect(connection, data::DbEndpoint::kHost, account.c_str(),
-                           data::DbEndpoint::kPassword, nullptr, data::DbEndpoint::kPort, nullptr,
+                           data::DbEndpoint::kPassword, nullptr, data::EndpointPort(), nullptr,
                            0) == nullptr) {
         ADD_FAILURE() << "the log account cannot connect (run scripts/db.sh start again): "
                       << mysql_error(connection);

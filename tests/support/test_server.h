@@ -8,9 +8,9 @@
 
 namespace kob::test {
 
-// Empty when the built-in endpoint is such a test server. Otherwise the
-// refusal to show, naming host and port. Reads only, on a connection of its
-// own.
+// Empty when the endpoint the tests use (data::EndpointPort()) is such a
+// test server. Otherwise the refusal to show, naming host and port. Reads
+// only, on a connection of its own.
 std::string RefusalUnlessTestServer(const char* program);
 
 }  // namespace kob::test

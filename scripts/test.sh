@@ -14,6 +14,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 export KOBRELAN_DB_PORT="${KOBRELAN_DB_PORT:-17002}"
 SERVERS="${KOBRELAN_TEST_SERVERS:-4}"
+if ! [[ "$SERVERS" =~ ^[1-9][0-9]*$ ]]; then
+    echo "test.sh: KOBRELAN_TEST_SERVERS must be 1 or more, not '$SERVERS'" >&2
+    exit 2
+fi
 JOBS="$(nproc)"
 
 bash scripts/setup.sh
@@ -32,6 +36,10 @@ db() {  # port, db.sh arguments
 ports=("$KOBRELAN_DB_PORT")
 for ((i = 1; i <= SERVERS; i++)); do
     ports+=("$((KOBRELAN_DB_PORT + i))")
+    if [ "${ports[-1]}" = "${KOBRELAN_DEMO_PORT:-17001}" ]; then
+        echo "test.sh: the test servers on ${ports[*]} would take the demo's port" >&2
+        exit 2
+    fi
 done
 started=()
 stop_db() {
@@ -49,17 +57,13 @@ for port in "${ports[@]}"; do
 done
 
 # ctest hands each database or window test one of the extra servers
-# (dbserver), or the built-in port's for a test that runs the program itself
-# (builtin_server); with no extra server that one serves every test.
+# (dbserver), and a test that runs the program itself the built-in port's
+# (builtin_server).
 SPEC="$ROOT/.run/test-servers-$KOBRELAN_DB_PORT.json"
 {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{\n  "dbserver": ['
-    pool=("${ports[@]:1}")
-    if [ "${#pool[@]}" -eq 0 ]; then
-        pool=("$KOBRELAN_DB_PORT")
-    fi
     sep=""
-    for port in "${pool[@]}"; do
+    for port in "${ports[@]:1}"; do
         printf '%s{"id": "%s", "slots": 1}' "$sep" "$port"
         sep=", "
     done

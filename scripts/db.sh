@@ -10,7 +10,9 @@
 # Only a test server gets the test marker: a schema kobrelan_test_marker whose
 # one row holds the random token db.sh wrote to <dir>/test-marker when it made
 # the data directory. The tests and benchmarks refuse any server without it,
-# so that they never empty the demo's tables or a shop's.
+# or not running on <dir>/data with the pid file <dir>/mariadbd.pid as started
+# here (a copy of the data directory carries the marker, not its place), so
+# that they never empty the demo's tables or a shop's.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -4,7 +4,9 @@
 # write nothing to it:
 #   1. a server set up by hand as a shop's would be (account, schema, rows);
 #   2. the same server with a forged test marker;
-#   3. the demo's server of db.sh, with the demo data.
+#   3. the demo's server of db.sh, with the demo data;
+#   4. a server started by hand on a copy of the test server's data directory
+#      (marker and all), holding a shop's rows.
 # Each listens on the port the tree is built for; the tree's test server is
 # stopped meanwhile and started again afterwards. Builds nothing.
 #   bash scripts/guard_check.sh <build dir>
@@ -108,33 +110,25 @@ expect_refusals() {  # what the server is
     echo "guard_check: ${#programs[@]} test programs and 2 benchmarks refused $1; its rows are unchanged"
 }
 
-# 1. As a technician would set up a shop's server, by hand.
-mariadb-install-db --no-defaults --datadir="$SCRATCH/data" --user=root --force \
-    --auth-root-authentication-method=normal --skip-test-db >"$SCRATCH/install.log" 2>&1
-setsid mariadbd --no-defaults --user=root --datadir="$SCRATCH/data" --bind-address=127.0.0.1 \
-    --port="$PORT" --socket="$SOCK" --pid-file="$SCRATCH/mariadbd.pid" \
-    --log-error="$SCRATCH/mariadbd.log" --skip-name-resolve </dev/null >/dev/null 2>&1 &
-deadline=$((SECONDS + 30))
-until mariadb-admin --no-defaults -uroot -S "$SOCK" --connect-timeout=2 ping >/dev/null 2>&1; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-        echo "guard_check: the scratch server on port $PORT did not start" >&2
-        tail -n 20 "$SCRATCH/mariadbd.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-# shellcheck source=endpoint.sh
-. "$ROOT/scripts/endpoint.sh"
-password="$(endpoint_value PASSWORD)"
-sql <<SQL
-CREATE DATABASE kobrelan DEFAULT CHARACTER SET gbk;
-CREATE USER 'kobrelan'@'127.0.0.1' IDENTIFIED BY '$password';
-CREATE USER 'kobrelan'@'localhost' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON kobrelan.* TO 'kobrelan'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON kobrelan.* TO 'kobrelan'@'localhost';
-SQL
-sql kobrelan <"$ROOT/db/schema.sql"
-sql kobrelan <<'SQL'
+# A server on the tree's port, started by hand on a data directory.
+start_by_hand() {  # data directory
+    setsid mariadbd --no-defaults --user=root --datadir="$1" --bind-address=127.0.0.1 \
+        --port="$PORT" --socket="$SOCK" --pid-file="$SCRATCH/mariadbd.pid" \
+        --log-error="$SCRATCH/mariadbd.log" --skip-name-resolve </dev/null >/dev/null 2>&1 &
+    local deadline=$((SECONDS + 30))
+    until mariadb-admin --no-defaults -uroot -S "$SOCK" --connect-timeout=2 ping >/dev/null 2>&1; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "guard_check: the scratch server on port $PORT did not start" >&2
+            tail -n 20 "$SCRATCH/mariadbd.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
+# What a shop keeps: its privileged operator, items, members and records.
+shop_rows() {
+    sql kobrelan <<'SQL'
 INSERT INTO bosslist (boss_tel, boss_name, boss_key) VALUES ('Rudal', '店长', '888888');
 INSERT INTO xmlist (xm_name, xm_money) VALUES ('足疗', '88'), ('修脚', '30');
 INSERT INTO userlist (user_id, user_name, user_tel, user_notes)
@@ -146,6 +140,24 @@ INSERT INTO costlist (cost_date, cost_money, xm_id, xm_name, xm_money, user_id, 
                       boss_id, boss_name)
   VALUES ('2026-03-02 15:30:00', '88', '1', '足疗', '88', 1001, '王小明', '1', '店长');
 SQL
+}
+
+# 1. As a technician would set up a shop's server, by hand.
+mariadb-install-db --no-defaults --datadir="$SCRATCH/data" --user=root --force \
+    --auth-root-authentication-method=normal --skip-test-db >"$SCRATCH/install.log" 2>&1
+start_by_hand "$SCRATCH/data"
+# shellcheck source=endpoint.sh
+. "$ROOT/scripts/endpoint.sh"
+password="$(endpoint_value PASSWORD)"
+sql <<SQL
+CREATE DATABASE kobrelan DEFAULT CHARACTER SET gbk;
+CREATE USER 'kobrelan'@'127.0.0.1' IDENTIFIED BY '$password';
+CREATE USER 'kobrelan'@'localhost' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON kobrelan.* TO 'kobrelan'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON kobrelan.* TO 'kobrelan'@'localhost';
+SQL
+sql kobrelan <"$ROOT/db/schema.sql"
+shop_rows
 expect_refusals "a server set up by hand"
 
 # 2. A marker made by someone else: its token is not the one db.sh wrote.
@@ -165,3 +177,27 @@ bash "$ROOT/scripts/db.sh" --demo start >/dev/null
 bash "$ROOT/scripts/db.sh" --demo sql <"$ROOT/db/demo.sql"
 SOCK="$SCRATCH/demo/mariadbd.sock"
 expect_refusals "the demo's server"
+bash "$ROOT/scripts/db.sh" --demo stop >/dev/null
+unset KOBRELAN_DEMO_PORT KOBRELAN_DEMO_DIR
+
+# 4. A copy of the test server's data directory, as a technician's backup
+# would take it, started by hand and then used for a shop. It carries the
+# marker; it cannot carry where the test server runs.
+TEST_DIR="${KOBRELAN_DB_DIR:-$ROOT/.run/db-$PORT}"
+# Started and stopped first, so that the data directory exists, holds the
+# marker and is shut down cleanly for the copy.
+bash "$ROOT/scripts/db.sh" start >/dev/null
+bash "$ROOT/scripts/db.sh" stop >/dev/null
+cp -a "$TEST_DIR/data" "$SCRATCH/copy"
+SOCK="$SCRATCH/mariadbd.sock"
+start_by_hand "$SCRATCH/copy"
+copied_marker="$(sql -N -e 'SELECT token FROM kobrelan_test_marker.marker')"
+if [ "$copied_marker" != "$(cat "$TEST_DIR/test-marker")" ]; then
+    echo "guard_check: the copy does not hold the test server's marker" >&2
+    exit 1
+fi
+for table in userlist paylist costlist xmlist bosslist; do
+    sql kobrelan -e "TRUNCATE TABLE $table"
+done
+shop_rows
+expect_refusals "a server on a copy of the test server's data directory"

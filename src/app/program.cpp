@@ -128,14 +128,20 @@ void Program::WaitForServer(QWidget& spinner, int show_after_ms,
         later.start(show_after_ms);
     }
     const uint64_t answers = data::ServerAnswers();
-    Wait(work);
+    ++waits_;
+    RunWhileWindowWaits(work);
+    --waits_;
     later.stop();
     if (!was_shown) {
         spinner.hide();
     }
+    if (waits_ == 0 && read_failed_during_wait_) {
+        read_failed_during_wait_ = false;
+        TellReadFailed();
+    }
     // The server answers again: what was left unknown can be learnt now.
     if (!unsettled_.empty() && data::ServerAnswers() != answers) {
-        SettleUnsettled();
+        SettleUnsettled(spinner);
     }
 }
 
@@ -152,7 +158,7 @@ bool Program::HasUnsettled(const std::string& card) const {
     return false;
 }
 
-void Program::SettleUnsettled() {
+void Program::SettleUnsettled(QWidget& spinner) {
     // Not inside another wait: no box could take a click there.
     if (settling_ || unsettled_.empty() || waits_ > 0) {
         return;
@@ -161,12 +167,14 @@ void Program::SettleUnsettled() {
     std::vector<UnsettledWrite> pending = std::move(unsettled_);
     unsettled_.clear();
     std::vector<data::Result> results(pending.size());
-    Wait([&] {
+    // Only looks at the server, as a read does; a frozen one shows the spinner.
+    WaitForServer(spinner, kSpinnerDelayMs, [&] {
         for (size_t i = 0; i < pending.size(); ++i) {
             results[i] = data::SettleLater(pending[i].write, pending[i].lost);
         }
     });
     std::vector<const UnsettledWrite*> learnt;
+    std::vector<std::function<void()>> shown_done;
     for (size_t i = 0; i < pending.size(); ++i) {
         if (results[i].Unknown()) {
             if (results[i].unsettled) {
@@ -178,6 +186,9 @@ void Program::SettleUnsettled() {
         dialogs.Message(results[i] ? pending[i].done_text : pending[i].not_done_text, "温馨提示",
                         MessageButtons::Ok, MessageIcon::Information);
         learnt.push_back(&pending[i]);
+        if (results[i] && pending[i].on_done) {
+            shown_done.push_back(pending[i].on_done);
+        }
     }
     for (const UnsettledWrite* w : learnt) {
         if (on_member_changed) {
@@ -185,6 +196,9 @@ void Program::SettleUnsettled() {
         }
     }
     settling_ = false;
+    for (const auto& show : shown_done) {
+        show();
+    }
 }
 
 data::Result Program::WriteWhileWaiting(QWidget& spinner,
@@ -194,13 +208,8 @@ data::Result Program::WriteWhileWaiting(QWidget& spinner,
     return result;
 }
 
-void Program::Wait(const std::function<void()>& work) {
-    ++waits_;
-    RunWhileWindowWaits(work);
-    if (--waits_ == 0 && read_failed_during_wait_) {
-        read_failed_during_wait_ = false;
-        TellReadFailed();
-    }
+void Program::PauseWhileWaiting(QWidget& spinner, uint32_t ms) {
+    WaitForServer(spinner, 0, [this, ms] { clock.Sleep(ms); });
 }
 
 void Program::TellReadFailed() {

@@ -90,6 +90,9 @@ class Program {
         WaitForServer(spinner, kSpinnerDelayMs, [&] { result = read(); });
         return result;
     }
+    // A pause of ms the window runs through as it does a wait for the server:
+    // spinner shown and painted, input discarded.
+    void PauseWhileWaiting(QWidget& spinner, uint32_t ms);
     // Says that what the operator asked for could not be read.
     void TellReadFailed();
 
@@ -102,12 +105,14 @@ class Program {
         std::string card;
         std::string done_text;      // told when it took effect
         std::string not_done_text;  // told when it did not
+        // Shows what took effect, beyond the member's row (a page listing it).
+        std::function<void()> on_done;
     };
     void KeepUnsettled(UnsettledWrite write);
     bool HasUnsettled(const std::string& card) const;
-    // Settles what can be settled now, the window waiting; tells each outcome
-    // learnt. Nothing happens while a settling runs already.
-    void SettleUnsettled();
+    // Settles what can be settled now, the window waiting with spinner; tells
+    // each outcome learnt. Nothing happens while a settling runs already.
+    void SettleUnsettled(QWidget& spinner);
     // The card's member has changed on the server: its row is read again.
     std::function<void(const std::string& card)> on_member_changed;
     // Told when a recharge or checkout waits for an earlier one of its card.
@@ -128,9 +133,9 @@ class Program {
     // A failure a worker handed over during a wait: told after it, as no box
     // can take a click while the window waits.
     bool read_failed_during_wait_ = false;
-    void Wait(const std::function<void()>& work);
     // work on a thread of its own while the window runs and discards input;
-    // spinner shown after show_after_ms (0: at once).
+    // spinner shown after show_after_ms (0: at once). Every wait for the
+    // server goes through here, so none goes without the spinner.
     void WaitForServer(QWidget& spinner, int show_after_ms, const std::function<void()>& work);
 };
 

@@ -29,6 +29,8 @@ constexpr const char* kItemDeleteUnknown =
 
 constexpr const char* kNoBalance = "余额不足，不能消费";
 constexpr const char* kNoteFull = "备注已满，不能再添加项目";
+// A total that converts to 0 or less would store nothing or credit the card.
+constexpr const char* kTotalNotPositive = "消费金额必须大于0";
 constexpr const char* kReentryPrompt = "需要二次确认密码，请输入";
 constexpr const char* kReentryTitle = "密码二次验证";
 constexpr const char* kCrLf = "\r\n";
@@ -192,9 +194,9 @@ void Checkout::AddItemToCheckout() {
     item.name = known ? offered_items_[static_cast<size_t>(i)].name
                       : ReplaceAll(line, "[" + item.money + "]", "");
     const int32_t price = ToInt32(item.money);
-    const int64_t balance = ToInt32(w.编辑框_快速消费_现有余额->Text());
-    const int64_t total = ToInt32(w.编辑框_快速消费_消费总金额->Text());
-    const int64_t remaining = balance - total;
+    const int64_t balance = ToInt64(w.编辑框_快速消费_现有余额->Text());
+    const int64_t total = ToInt64(w.编辑框_快速消费_消费总金额->Text());
+    const int64_t remaining = SaturatingSubtract(balance, total);
     if (static_cast<double>(remaining) - static_cast<double>(price) < -1e-07) {
         w.气球提示框1->ShowAt(kNoBalance, program_.pointer.Position());
         return;
@@ -211,12 +213,12 @@ void Checkout::AddItemToCheckout() {
     }
     w.列表框_快速消费_结账清单->AddItem(line, items.ItemValue(i));
     line_items_.push_back(std::move(item));
-    SetTotalText(IntText(int64_t{ToInt32(w.编辑框_快速消费_消费总金额->Text())} + price));
+    SetTotalText(IntText(SaturatingAdd(ToInt64(w.编辑框_快速消费_消费总金额->Text()), price)));
     w.编辑框_快速消费_消费项目数->SetText(
-        IntText(int64_t{ToInt32(w.编辑框_快速消费_消费项目数->Text())} + 1));
+        IntText(ToInt64(w.编辑框_快速消费_消费项目数->Text()) + 1));
     w.编辑框_快速消费_消费后余额->SetText(
-        IntText(int64_t{ToInt32(w.编辑框_快速消费_现有余额->Text())} -
-                ToInt32(w.编辑框_快速消费_消费总金额->Text())));
+        IntText(SaturatingSubtract(ToInt64(w.编辑框_快速消费_现有余额->Text()),
+                                   ToInt64(w.编辑框_快速消费_消费总金额->Text()))));
     w.编辑框_快速消费_备注->SetText("");
     w.编辑框_快速消费_备注->SetText(CheckoutNote());
 }
@@ -240,13 +242,15 @@ void Checkout::OnCheckoutTotalChanged() {
     auto& w = program_.window();
     auto& total = *w.编辑框_快速消费_消费总金额;
     const auto& balance = *w.编辑框_快速消费_现有余额;
-    const int64_t d = int64_t{ToInt32(balance.Text())} - ToInt32(total.Text());
+    const int64_t d = SaturatingSubtract(ToInt64(balance.Text()), ToInt64(total.Text()));
     if (d < 0) {
         w.气球提示框1->ShowAt(kNoBalance, QPoint(w.Left() + 900, w.Top() + 360));
-        SetTotalText(balance.Text());
+        // A card already below zero can pay nothing: its minus would make the
+        // checkout a credit.
+        SetTotalText(ToInt64(balance.Text()) < 0 ? "0" : balance.Text());
     }
     w.编辑框_快速消费_消费后余额->SetText(
-        IntText(int64_t{ToInt32(balance.Text())} - ToInt32(total.Text())));
+        IntText(SaturatingSubtract(ToInt64(balance.Text()), ToInt64(total.Text()))));
 }
 
 void Checkout::ShowCheckoutLines(int /*x*/, int /*y*/, int /*key_state*/) {
@@ -293,7 +297,11 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
     auto& w = program_.window();
     ConsumptionRecord record;
     record.cost_money = w.编辑框_快速消费_消费总金额->Text();
-    if (ToInt32(record.cost_money) == 0) {
+    if (record.cost_money.empty()) {
+        return;  // nothing entered, nothing to tell
+    }
+    if (ToInt32(record.cost_money) <= 0) {
+        w.气球提示框1->ShowAt(kTotalNotPositive, program_.pointer.Position());
         return;
     }
     if (program_.members->WaitsForAnEarlierWrite(w.编辑框_快速消费_卡号->Text())) {
@@ -334,8 +342,8 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
     w.编辑框_快速消费_备注->SetText("");
     w.气球提示框1->ShowAt("操作成功", at);
     // What the card holds now, should nothing refill the panel.
-    const std::string balance_after =
-        IntText(int64_t{ToInt32(w.编辑框_快速消费_现有余额->Text())} - ToInt32(record.cost_money));
+    const std::string balance_after = IntText(SaturatingSubtract(
+        ToInt64(w.编辑框_快速消费_现有余额->Text()), ToInt64(record.cost_money)));
     const int fills_before = fills_;
     program_.members->RefreshSelectedMemberTotals();
     program_.members->SyncSpareMemberList(true);
@@ -359,7 +367,7 @@ data::Result Checkout::InsertConsumptionRecord(ConsumptionRecord& record) {
             record.user_id + " " + record.user_name + " " + record.cost_money + "元";
         program_.KeepUnsettled({write, *result.unsettled, record.user_id,
                                 "之前未能确认的结账已成功：" + what,
-                                "之前未能确认的结账未成功：" + what});
+                                "之前未能确认的结账未成功：" + what, nullptr});
     }
     return result;
 }

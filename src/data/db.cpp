@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -58,7 +59,10 @@ std::string SessionLockName(const MYSQL* connection) {
     return it == session_locks.end() ? std::string() : it->second;
 }
 
-MYSQL* Connect(unsigned read_timeout, unsigned port = endpoint_port.load()) {
+MYSQL* Connect(unsigned read_timeout, unsigned port, unsigned* error = nullptr) {
+    unsigned ignored = 0;
+    unsigned& failure = error != nullptr ? *error : ignored;
+    failure = CR_OUT_OF_MEMORY;
     if (!LibraryReady()) {
         return nullptr;
     }
@@ -78,9 +82,11 @@ MYSQL* Connect(unsigned read_timeout, unsigned port = endpoint_port.load()) {
     if (mysql_real_connect(connection, DbEndpoint::kHost, DbEndpoint::kAccount,
                            DbEndpoint::kPassword, DbEndpoint::kSchema, port, nullptr,
                            0) == nullptr) {
+        failure = mysql_errno(connection);
         mysql_close(connection);
         return nullptr;
     }
+    failure = 0;
     return connection;
 }
 
@@ -93,6 +99,27 @@ bool ConnectionLost(unsigned error) {
         case ER_SERVER_SHUTDOWN:
         case ER_NET_READ_ERROR:
         case ER_NET_READ_INTERRUPTED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The library's own errors, as opposed to the server's answers.
+bool ClientError(unsigned error) {
+    return (error >= CR_MIN_ERROR && error <= CR_MAX_ERROR) ||
+           (error >= CR_EVENT_CREATE_FAILED && error <= CR_MARIADB_LAST_ERROR);
+}
+
+// A connect the server answered by turning the program's account away.
+bool AccountRefusal(unsigned error) {
+    switch (error) {
+        case ER_DBACCESS_DENIED_ERROR:
+        case ER_ACCESS_DENIED_ERROR:
+        case ER_HOST_NOT_PRIVILEGED:
+        case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        case ER_MUST_CHANGE_PASSWORD_LOGIN:
+        case ER_ACCOUNT_HAS_BEEN_LOCKED:
             return true;
         default:
             return false;
@@ -217,8 +244,8 @@ void SetBeforeWriteHook(std::function<void()> hook) {
     before_write_hook = std::move(hook);
 }
 
-MYSQL* ConnectEndpoint() {
-    return Connect(read_timeout_seconds.load());
+MYSQL* ConnectEndpoint(unsigned* error) {
+    return Connect(read_timeout_seconds.load(), endpoint_port.load(), error);
 }
 
 MYSQL* ConnectEndpointOnPort(unsigned port) {
@@ -240,6 +267,25 @@ bool Result::DuplicateKey() const {
     return outcome == Outcome::Refused && error == ER_DUP_ENTRY;
 }
 
+Failure Result::Cause() const {
+    if (outcome == Outcome::Done) {
+        return Failure::None;
+    }
+    if (at_connect) {
+        return AccountRefusal(error) ? Failure::AccountRefused : Failure::Unreachable;
+    }
+    if (outcome == Outcome::Unknown || ConnectionLost(error) || ClientError(error)) {
+        return Failure::Unreachable;
+    }
+    return Failure::Statement;  // the server's refusal, or a text never sent
+}
+
+Result ConnectFailed(unsigned error) {
+    Result result{Outcome::Refused, error != 0 ? error : CR_CONNECTION_ERROR};
+    result.at_connect = true;
+    return result;
+}
+
 // ---- RecordSet
 
 RecordSet::RecordSet(MYSQL_RES* result) : result_(result) {
@@ -249,6 +295,7 @@ RecordSet::RecordSet(MYSQL_RES* result) : result_(result) {
 RecordSet::RecordSet(RecordSet&& other) noexcept
     : result_(other.result_),
       failed_(other.failed_),
+      cause_(other.cause_),
       row_(other.row_),
       lengths_(other.lengths_),
       row_index_(other.row_index_) {
@@ -262,6 +309,7 @@ RecordSet& RecordSet::operator=(RecordSet&& other) noexcept {
         Free();
         result_ = other.result_;
         failed_ = other.failed_;
+        cause_ = other.cause_;
         row_ = other.row_;
         lengths_ = other.lengths_;
         row_index_ = other.row_index_;
@@ -341,6 +389,36 @@ int32_t RecordSet::Int32(std::string_view column) const {
     return value ? ToInt32(std::string_view(value, length)) : 0;
 }
 
+int64_t RecordSet::Int64(std::string_view column) const {
+    unsigned long length = 0;
+    const char* value = Field(column, &length);
+    if (value == nullptr) {
+        return 0;
+    }
+    const std::string_view text(value, length);
+    // SUM over a text column is a double, which the server writes as "1e17"
+    // from 10^15 on: read that as the number it is, held at the limits.
+    if (text.find_first_of("eE") != std::string_view::npos) {
+        double d = 0;
+        const std::errc error = std::from_chars(text.data(), text.data() + text.size(), d).ec;
+        if (error == std::errc::result_out_of_range) {
+            return text.front() == '-' ? std::numeric_limits<int64_t>::min()
+                                       : std::numeric_limits<int64_t>::max();
+        }
+        if (error == std::errc()) {
+            constexpr double kTop = 9223372036854775808.0;  // 2^63
+            if (d >= kTop) {
+                return std::numeric_limits<int64_t>::max();
+            }
+            if (d <= -kTop) {
+                return std::numeric_limits<int64_t>::min();
+            }
+            return static_cast<int64_t>(d);
+        }
+    }
+    return ToInt64(text);
+}
+
 void RecordSet::Free() {
     if (result_ != nullptr) {
         mysql_free_result(result_);
@@ -366,7 +444,7 @@ Result ExecuteOn(MYSQL* connection, std::string_view sql) {
         return Result{Outcome::Done, 0};
     }
     const unsigned error = mysql_errno(connection);
-    if (error < CR_MIN_ERROR) {
+    if (!ClientError(error)) {
         server_answers.fetch_add(1);  // the server's own refusal
     }
     return Result{ConnectionLost(error) ? Outcome::Unknown : Outcome::Refused, error};
@@ -407,18 +485,28 @@ Result RunWrite(MYSQL* connection, const Write& w) {
 }  // namespace
 
 Result WriteOn(MYSQL*& connection, const Write& w) {
+    if (connection == nullptr) {
+        // Its opener has just tried to connect: a second try would only
+        // double the wait.
+        return ConnectFailed(CR_SERVER_GONE_ERROR);
+    }
     auto value = MarkBeforeWrite(connection, w.mark_sql);
+    if (!value && ConnectionLost(mysql_errno(connection))) {
+        // Nothing has been written yet: the lost connection is replaced once.
+        CloseConnection(connection);
+        unsigned error = 0;
+        connection = ConnectEndpoint(&error);
+        if (connection == nullptr) {
+            return ConnectFailed(error);
+        }
+        value = MarkBeforeWrite(connection, w.mark_sql);
+    }
     if (!value) {
-        // Nothing has been written yet: a lost connection is replaced
-        // (not a missing one: the reuse rule decides when to connect).
-        if (connection != nullptr && ConnectionLost(mysql_errno(connection))) {
-            CloseConnection(connection);
-            connection = ConnectEndpoint();
-            value = MarkBeforeWrite(connection, w.mark_sql);
+        const unsigned error = mysql_errno(connection);
+        if (ConnectionLost(error)) {
+            CloseConnection(connection);  // left none: its next user connects anew
         }
-        if (!value) {
-            return Result{Outcome::Refused, connection ? mysql_errno(connection) : 0};
-        }
+        return Result{Outcome::Refused, error};
     }
     const std::string mark = *value;
     if (before_write_hook) {
@@ -448,7 +536,7 @@ Result Settle(const Write& w, const Unsettled& lost, SteadyClock::time_point dea
     MYSQL* fresh = nullptr;
     while (result.Unknown() && !lock_name.empty()) {
         while (fresh == nullptr && SecondsLeft(deadline) > 0) {
-            fresh = Connect(SecondsLeft(deadline));
+            fresh = Connect(SecondsLeft(deadline), endpoint_port.load());
             if (fresh == nullptr) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
             }
@@ -518,8 +606,12 @@ RecordSet StoreResultOf(MYSQL* connection) {
     }
     MYSQL_RES* result = mysql_store_result(connection);
     // No result and an error: the rows were lost on the way.
-    return result == nullptr && mysql_errno(connection) != 0 ? RecordSet::Unread()
-                                                             : RecordSet(result);
+    if (result == nullptr && mysql_errno(connection) != 0) {
+        const unsigned error = mysql_errno(connection);
+        return RecordSet::Unread(
+            Result{ConnectionLost(error) ? Outcome::Unknown : Outcome::Refused, error}.Cause());
+    }
+    return RecordSet(result);
 }
 
 // ---- shared connection
@@ -534,7 +626,9 @@ SharedSession Database::Acquire() {
 }
 
 SharedSession::SharedSession(Database& db) : db_(&db), lock_(db.mutex_) {
-    ++db.session_depth_;
+    if (db.session_depth_++ == 0) {
+        db.connect_failed_in_session_ = false;
+    }
 }
 
 SharedSession::SharedSession(SharedSession&& other) noexcept
@@ -551,20 +645,23 @@ SharedSession::~SharedSession() {
 MYSQL* SharedSession::GetDbConnection() {
     Database& d = *db_;
     bool renew = false;
-    if (d.connected_once_ == 0) {
-        d.connected_once_ = 1;
-        renew = true;
+    if (d.handle_ == nullptr) {
+        // Nothing to reuse, whatever the time since the previous request:
+        // the pause only decides when a live connection is renewed.
+        renew = !d.connect_failed_in_session_;
     } else {
         // Modulo 2^32, read as signed: a wrap of the tick count costs nothing.
         const auto elapsed = static_cast<int32_t>(d.clock_.TickCount() - d.previous_tick_);
-        renew = elapsed > static_cast<int32_t>(kReuseMilliseconds) || d.lost_;
+        renew = elapsed > static_cast<int32_t>(kReuseMilliseconds);
     }
     if (renew) {
         CloseConnection(d.handle_);
         ++d.connect_attempts_;
-        d.handle_ = d.connect_ ? d.connect_() : nullptr;
-        if (d.handle_ != nullptr) {
-            d.lost_ = false;
+        unsigned error = 0;
+        d.handle_ = d.connect_ ? d.connect_(&error) : nullptr;
+        if (d.handle_ == nullptr) {
+            d.connect_error_ = error;
+            d.connect_failed_in_session_ = true;
         }
     }
     // Read again: time spent connecting does not count.
@@ -574,7 +671,7 @@ MYSQL* SharedSession::GetDbConnection() {
 
 Result SharedSession::Note(Result result) {
     if (result.Unknown()) {
-        db_->lost_ = true;
+        CloseConnection(db_->handle_);
     }
     return result;
 }
@@ -597,11 +694,19 @@ void SharedSession::FreeSharedRecordSet() {
 }
 
 Result SharedSession::Execute(std::string_view sql) {
-    return Note(ExecuteOn(GetDbConnection(), sql));
+    MYSQL* connection = GetDbConnection();
+    if (connection == nullptr) {
+        return ConnectFailed(db_->connect_error_);
+    }
+    return Note(ExecuteOn(connection, sql));
 }
 
 RecordSet SharedSession::StoreResult() {
-    return StoreResultOf(db_->handle_);
+    RecordSet set = StoreResultOf(db_->handle_);
+    if (set.Cause() == Failure::Unreachable) {
+        CloseConnection(db_->handle_);
+    }
+    return set;
 }
 
 RecordSet SharedSession::Query(std::string_view sql) {
@@ -611,18 +716,16 @@ RecordSet SharedSession::Query(std::string_view sql) {
         // restart need not fail.
         result = Execute(sql);
     }
-    return result ? StoreResultOf(db_->handle_) : RecordSet::Unread();
+    return result ? StoreResult() : RecordSet::Unread(result.Cause());
 }
 
 Result SharedSession::Write(const data::Write& w) {
-    // No connection at all (a failed connect) is not a lost one: the reuse
-    // rule still decides when to connect again.
-    const bool connected = GetDbConnection() != nullptr;
-    const Result result = WriteOn(db_->handle_, w);
-    if (connected && db_->handle_ == nullptr) {
-        db_->lost_ = true;  // lost under the write: the next request connects anew
+    if (GetDbConnection() == nullptr) {
+        return ConnectFailed(db_->connect_error_);
     }
-    return result;
+    // WriteOn leaves a connection it found lost none: the next request
+    // connects anew.
+    return WriteOn(db_->handle_, w);
 }
 
 Rows SharedSession::StreamQuery(std::string_view sql,
@@ -671,22 +774,23 @@ MYSQL* SharedSession::Handle() const {
 
 // ---- private connections
 
-PrivateConnection::PrivateConnection() : handle_(ConnectEndpoint()) {}
+PrivateConnection::PrivateConnection() : handle_(ConnectEndpoint(&connect_error_)) {}
 
 PrivateConnection::~PrivateConnection() {
     CloseConnection(handle_);
 }
 
 Result PrivateConnection::Execute(std::string_view sql) {
-    return ExecuteOn(handle_, sql);
+    return handle_ != nullptr ? ExecuteOn(handle_, sql) : ConnectFailed(connect_error_);
 }
 
 Result PrivateConnection::Write(const data::Write& w) {
-    return WriteOn(handle_, w);
+    return handle_ != nullptr ? WriteOn(handle_, w) : ConnectFailed(connect_error_);
 }
 
 RecordSet PrivateConnection::Query(std::string_view sql) {
-    return Execute(sql) ? StoreResultOf(handle_) : RecordSet::Unread();
+    const Result result = Execute(sql);
+    return result ? StoreResultOf(handle_) : RecordSet::Unread(result.Cause());
 }
 
 }  // namespace kob::data

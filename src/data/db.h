@@ -29,11 +29,12 @@ struct DbEndpoint {
 };
 
 // Opens a connection with the endpoint and the gbk character set; nullptr on
-// any failure. Short connect/read/write time-outs keep a stopped server from
-// hanging the window; there is no automatic reconnect. Each connection's
-// session holds a lock of its own name while it lives, so that another
-// connection can wait for it to end (see Write).
-MYSQL* ConnectEndpoint();
+// any failure, with the library's error number in *error when asked. Short
+// connect/read/write time-outs keep a stopped server from hanging the window;
+// there is no automatic reconnect. Each connection's session holds a lock of
+// its own name while it lives, so that another connection can wait for it to
+// end (see Write).
+MYSQL* ConnectEndpoint(unsigned* error = nullptr);
 // The same on another port of the endpoint's host: tests put a relay there
 // that plays a slow network.
 MYSQL* ConnectEndpointOnPort(unsigned port);
@@ -44,6 +45,15 @@ enum class Outcome {
     Done,     // the server answered success
     Refused,  // nothing was written: the server said no, or nothing was sent
     Unknown,  // the connection was lost or timed out after the statement went out
+};
+
+// Why a request got no answer, as far as the program can tell: the handler
+// picks what to say.
+enum class Failure {
+    None,
+    Unreachable,     // no connection: the server did not answer, or the connection was lost
+    AccountRefused,  // the server answered the connect and refused the program's account
+    Statement,       // the server refused the statement itself
 };
 
 // What it takes to learn a lost write's outcome later: the session that
@@ -59,6 +69,8 @@ struct Result {
 
     Outcome outcome = Outcome::Refused;
     unsigned error = 0;  // the server's or the library's error number; 0 when done
+    // There was no connection to run it on: error is the failed connect's.
+    bool at_connect = false;
     // Unknown from a settled write: how to settle it later.
     std::optional<Unsettled> unsettled;
 
@@ -66,7 +78,11 @@ struct Result {
     bool Unknown() const { return outcome == Outcome::Unknown; }
     // Another row already holds this key (a card number taken meanwhile).
     bool DuplicateKey() const;
+    Failure Cause() const;
 };
+
+// The result of a request that found no connection: its connect failed.
+Result ConnectFailed(unsigned error);
 
 // A write whose outcome is settled when the connection is lost under it.
 struct Write {
@@ -140,9 +156,10 @@ class RecordSet {
   public:
     RecordSet() = default;
     // The set of a read that could not be read: none, and Failed.
-    static RecordSet Unread() {
+    static RecordSet Unread(Failure cause = Failure::Unreachable) {
         RecordSet set;
         set.failed_ = true;
+        set.cause_ = cause;
         return set;
     }
     explicit RecordSet(MYSQL_RES* result);
@@ -155,6 +172,8 @@ class RecordSet {
     bool IsNone() const { return result_ == nullptr; }
     // The statement that should have filled it could not be read.
     bool Failed() const { return failed_; }
+    // Why it could not be read; None when it was.
+    Failure Cause() const { return failed_ ? cause_ : Failure::None; }
     Rows Status() const { return Rows{!failed_, static_cast<int64_t>(RowCount())}; }
     uint64_t RowCount() const;
     // Makes row (0-based) the current row; the first row is current at first.
@@ -165,6 +184,8 @@ class RecordSet {
     std::string TextAt(unsigned index) const;
     // Text(column) through ToInt32; NULL gives 0.
     int32_t Int32(std::string_view column) const;
+    // Text(column) through ToInt64, for SUM and COUNT results; NULL gives 0.
+    int64_t Int64(std::string_view column) const;
     // Releases the result; the set is none afterwards. None: nothing happens.
     void Free();
 
@@ -172,6 +193,7 @@ class RecordSet {
     const char* Field(std::string_view column, unsigned long* length) const;
     MYSQL_RES* result_ = nullptr;
     bool failed_ = false;
+    Failure cause_ = Failure::None;
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;
     uint64_t row_index_ = 0;  // of row_, while it is set
@@ -185,7 +207,9 @@ inline void FreeRecordSet(RecordSet& set) {
 // connection is none, the text has a character GBK cannot hold, or the server
 // refuses it; Unknown when the connection was lost on the way.
 Result ExecuteOn(MYSQL* connection, std::string_view sql);
-// Runs w on connection. When its outcome is unknown it closes connection
+// Runs w on connection (refused when it is none). A connection found lost
+// before anything was written is replaced once; one still lost is closed.
+// When its outcome is unknown it closes connection
 // (none afterwards) and settles it: waits, at most the settle time-out, for
 // the lost session to end, looks on a new connection whether the write took
 // effect and, when it did not, runs it there once more. Unknown only when the
@@ -207,8 +231,9 @@ class SharedSession;
 // DbConnection and SharedRecordSet: one per program.
 class Database {
   public:
-    // How the shared connection is opened; tests pass one that can fail.
-    using Connector = std::function<MYSQL*()>;
+    // How the shared connection is opened (nullptr and *error on failure);
+    // tests pass one that can fail.
+    using Connector = std::function<MYSQL*(unsigned* error)>;
 
     explicit Database(Clock& clock, Connector connect = ConnectEndpoint)
         : clock_(clock), connect_(std::move(connect)) {}
@@ -230,13 +255,15 @@ class Database {
     Clock& clock_;
     Connector connect_;
     int session_depth_ = 0;  // nested sessions of the thread holding mutex_
-    // DbConnection
-    int32_t connected_once_ = 0;
+    // DbConnection. The handle is none before the first request, after a
+    // failed connect and once the library reported it lost: then there is
+    // nothing to reuse and the next request connects.
     uint32_t previous_tick_ = 0;
     MYSQL* handle_ = nullptr;
-    // The library reported the connection lost: every request connects
-    // until a connect succeeds, whatever the time since the previous one.
-    bool lost_ = false;
+    unsigned connect_error_ = 0;  // of the latest connect that failed
+    // The outermost session's connect failed: its later requests return
+    // none at once rather than wait for a second try.
+    bool connect_failed_in_session_ = false;
     int connect_attempts_ = 0;
     // SharedRecordSet
     RecordSet shared_;
@@ -252,7 +279,8 @@ class SharedSession {
     SharedSession& operator=(const SharedSession&) = delete;
     ~SharedSession();
 
-    // The reuse rule: reconnects on the first request and after more than
+    // The reuse rule: connects when there is no connection (first request,
+    // failed connect, lost connection) and renews a live one after more than
     // 60000 ms since the previous request; stores the tick afterwards.
     MYSQL* GetDbConnection();
     // GetDbConnection, then sql into SharedRecordSet; its row count (0 and
@@ -266,7 +294,8 @@ class SharedSession {
     Result Execute(std::string_view sql);
     // The result of the statement just executed, in a set of the caller's own.
     // A statement that returns rows must have its result stored before the
-    // next statement runs on the connection.
+    // next statement runs on the connection. Rows lost on the way leave the
+    // connection to be replaced.
     RecordSet StoreResult();
     // GetDbConnection, then a reading statement into a set of the caller's
     // own (none and Failed on failure). Like RunQuery it is tried once more on a new
@@ -290,7 +319,7 @@ class SharedSession {
     friend class Database;
     explicit SharedSession(Database& db);
     // A statement's outcome on the shared connection; a lost connection is
-    // replaced at the next request.
+    // closed, so that the next request connects anew.
     Result Note(Result result);
     Database* db_;
     std::unique_lock<std::recursive_mutex> lock_;
@@ -313,6 +342,8 @@ class PrivateConnection {
     MYSQL* Handle() const { return handle_; }
 
   private:
+    // Before handle_: the connect that initialises handle_ writes it.
+    unsigned connect_error_ = 0;  // why the connect failed, when it did
     MYSQL* handle_ = nullptr;
 };
 

@@ -1,7 +1,5 @@
 #include "members/member_statements.h"
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "platform/core/text.h"
@@ -15,11 +13,6 @@ constexpr const char* kPaySums =
     "`pay_total`";
 constexpr const char* kCostSums =
     "COUNT(`cost_money`) AS `cost_count`,SUM(`cost_money`) AS `cost_money`";
-
-int32_t Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 data::Write FixedCheck(data::Write write, std::string check) {
     write.check_sql = [check = std::move(check)](const std::string&) { return check; };
@@ -66,22 +59,22 @@ std::string MemberTotalsQuery(const std::string& card) {
 }
 
 PayTotals ReadPayTotals(const data::RecordSet& set) {
-    return {set.Int32("pay_count"), set.Int32("pay_money"), set.Int32("pay_total")};
+    return {set.Int64("pay_count"), set.Int64("pay_money"), set.Int64("pay_total")};
 }
 
 CostTotals ReadCostTotals(const data::RecordSet& set) {
-    return {set.Int32("cost_count"), set.Int32("cost_money")};
+    return {set.Int64("cost_count"), set.Int64("cost_money")};
 }
 
 void AddTotals(PayTotals& into, const PayTotals& more) {
-    into.count = Saturate(int64_t{into.count} + more.count);
-    into.money = Saturate(int64_t{into.money} + more.money);
-    into.total = Saturate(int64_t{into.total} + more.total);
+    into.count = SaturatingAdd(into.count, more.count);
+    into.money = SaturatingAdd(into.money, more.money);
+    into.total = SaturatingAdd(into.total, more.total);
 }
 
 void AddTotals(CostTotals& into, const CostTotals& more) {
-    into.count = Saturate(int64_t{into.count} + more.count);
-    into.money = Saturate(int64_t{into.money} + more.money);
+    into.count = SaturatingAdd(into.count, more.count);
+    into.money = SaturatingAdd(into.money, more.money);
 }
 
 std::optional<data::Write> MemberInsertWrite(const std::string& card, const std::string& name,

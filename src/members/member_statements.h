@@ -12,13 +12,13 @@
 namespace kob {
 
 struct PayTotals {
-    int32_t count = 0;  // COUNT(pay_money)
-    int32_t money = 0;  // SUM(pay_money)
-    int32_t total = 0;  // SUM(pay_total)
+    int64_t count = 0;  // COUNT(pay_money)
+    int64_t money = 0;  // SUM(pay_money)
+    int64_t total = 0;  // SUM(pay_total)
 };
 struct CostTotals {
-    int32_t count = 0;  // COUNT(cost_money)
-    int32_t money = 0;  // SUM(cost_money)
+    int64_t count = 0;  // COUNT(cost_money)
+    int64_t money = 0;  // SUM(cost_money)
 };
 
 // The members still listed, newest first when asked.
@@ -38,7 +38,7 @@ std::string MemberTotalsQuery(const std::string& card);
 // The sums of the current row of a set of those statements (NULL reads 0).
 PayTotals ReadPayTotals(const data::RecordSet& set);
 CostTotals ReadCostTotals(const data::RecordSet& set);
-// Sums of two groups, held at the 32-bit limits.
+// Sums of two groups, held at the 64-bit limits.
 void AddTotals(PayTotals& into, const PayTotals& more);
 void AddTotals(CostTotals& into, const CostTotals& more);
 

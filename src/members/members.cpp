@@ -29,11 +29,14 @@ namespace {
 constexpr const char* kCardEmpty = "会员卡号不能为空";
 constexpr const char* kCardNotNumber = "会员卡号只能是数字";
 constexpr const char* kNameEmpty = "会员姓名不能为空";
+// Takings without a method cannot be matched to the till or a wallet.
+constexpr const char* kPaymentMethodEmpty = "请选择充值方式";
 constexpr const char* kCardTaken = "该会员卡号已经存在，请更换卡号";
 constexpr const char* kMemberCreated = "新增会员成功";
 constexpr const char* kMemberCreatedRecharged = "新增会员成功，充值成功";
 constexpr const char* kMemberCreatedRechargeFailed = "新增会员成功，但充值失败，请为该会员重新充值";
 constexpr const char* kRechargeDone = "充值成功";
+constexpr const char* kRechargeZero = "充值金额不能为0";
 constexpr const char* kRechargeFailed = "充值失败，请稍后重试";
 // The server could not be reached to learn whether a write took effect.
 constexpr const char* kRechargeUnknown = "网络异常，无法确认充值是否成功，请先查看充值记录再操作";
@@ -62,7 +65,7 @@ constexpr const char* kPhoneTitle = "修改电话";
 constexpr const char* kPhoneChanged = "修改电话成功";
 
 // A count or sum of 0 shows as an empty cell.
-std::string TotalText(int32_t v) {
+std::string TotalText(int64_t v) {
     return v == 0 ? std::string() : IntText(v);
 }
 
@@ -167,7 +170,8 @@ void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* 
     if (cost != nullptr) {
         text(kMemberCostCount) = TotalText(cost->count);
         text(kMemberCostMoney) = TotalText(cost->money);
-        text(kMemberBalance) = IntText(int64_t{ToInt32(text(kMemberPayTotal))} - cost->money);
+        text(kMemberBalance) =
+            IntText(SaturatingSubtract(ToInt64(text(kMemberPayTotal)), cost->money));
     }
 }
 
@@ -612,7 +616,7 @@ void Members::RefreshCurrentMemberBox() {
     w.外形框_当前用户->Show();
     w.编辑框_全局_姓名->SetText(list.Cell(row, kMemberName));
     w.编辑框_全局_卡号->SetText(list.Cell(row, kMemberCard));
-    w.编辑框_全局_余额->SetText(IntText(ToInt32(list.Cell(row, kMemberBalance))));
+    w.编辑框_全局_余额->SetText(IntText(ToInt64(list.Cell(row, kMemberBalance))));
 }
 
 void Members::OnMemberListItemChanged() {
@@ -722,9 +726,11 @@ void Members::ConfirmMemberPanel() {
     const bool recharge_mode = w.编辑框_新增会员_姓名->Disabled();
     const bool zero_amount = ToInt32(w.编辑框_新增会员_充值金额->Text()) == 0;
     if (recharge_mode) {
-        if (!zero_amount) {
-            RechargeMember();
+        if (zero_amount) {
+            program_.ShowBalloonTip(kRechargeZero);  // "0.5" counts as 0
+            return;
         }
+        RechargeMember();
         return;
     }
     CreateMember(!zero_amount);
@@ -753,7 +759,7 @@ data::Result Members::InsertRecharge(const std::string& card, const std::string&
     if (result.unsettled) {
         const std::string what = card + " " + name + " " + record.pay_money + "元";
         program_.KeepUnsettled({write, *result.unsettled, card, kEarlierRechargeDone + what,
-                                kEarlierRechargeNotDone + what});
+                                kEarlierRechargeNotDone + what, nullptr});
     }
     return result;
 }
@@ -764,7 +770,7 @@ bool Members::WaitsForAnEarlierWrite(const std::string& card) {
     }
     // The server may answer again by now. Once the earlier outcome is told,
     // the operator decides afresh: a second press may have been a retry.
-    program_.SettleUnsettled();
+    program_.SettleUnsettled(*program_.window().载入条_会员);
     if (program_.HasUnsettled(card)) {
         program_.ShowBalloonTip(Program::kStillSettling);
     }
@@ -787,6 +793,9 @@ void Members::CreateMember(bool with_first_recharge) {
     }
     if (name.empty()) {
         program_.ShowBalloonTip(kNameEmpty);
+        return;
+    }
+    if (with_first_recharge && !PaymentMethodChosen()) {
         return;
     }
     if (WaitsForAnEarlierWrite(card)) {
@@ -830,7 +839,8 @@ void Members::CreateMember(bool with_first_recharge) {
         program_.KeepUnsettled(
             {*write, *inserted.unsettled, card, kEarlierMemberDone + who + first,
              kEarlierMemberNotDone + who +
-                 (with_first_recharge ? "，首次充值" + money + "元也未存入" : "")});
+                 (with_first_recharge ? "，首次充值" + money + "元也未存入" : ""),
+             nullptr});
     }
     if (!inserted) {
         program_.ShowBalloonTip(inserted.Unknown() ? kMemberCreateUnknown : kMemberCreateFailed);
@@ -862,8 +872,19 @@ void Members::CreateMember(bool with_first_recharge) {
     ReloadMemberList();
 }
 
+bool Members::PaymentMethodChosen() {
+    if (!program_.window().组合框_充值管理_充值方式->Text().empty()) {
+        return true;
+    }
+    program_.ShowBalloonTip(kPaymentMethodEmpty);
+    return false;
+}
+
 void Members::RechargeMember() {
     auto& w = program_.window();
+    if (!PaymentMethodChosen()) {
+        return;
+    }
     if (WaitsForAnEarlierWrite(w.编辑框_新增会员_卡号->Text())) {
         return;
     }

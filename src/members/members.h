@@ -123,6 +123,8 @@ class Members {
     // settled now if it can be and its outcome told, or the operator is told
     // that it still is being confirmed. Either way nothing new is stored.
     bool WaitsForAnEarlierWrite(const std::string& card);
+    // The recharge's method box holds a method; otherwise says so.
+    bool PaymentMethodChosen();
     void CreateMember(bool with_first_recharge);
     void RechargeMember();
     void CloseMemberPanel();

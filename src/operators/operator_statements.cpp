@@ -1,5 +1,6 @@
 #include "operators/operator_statements.h"
 
+#include "app/privileges.h"
 #include "platform/core/text.h"
 
 namespace kob {
@@ -43,8 +44,11 @@ data::Write OperatorInsertWrite(const std::string& login_name, const std::string
 }
 
 std::string OperatorInsertPrecheck(const data::Write& insert, const std::string& login_name) {
+    // Compared as bosslist compares login names (case and trailing blanks
+    // aside), so no spelling of the privileged name gets in.
     return "SELECT (" + insert.mark_sql + ") AS `mark`, EXISTS(" + SameLoginName(login_name) +
-           ") AS `taken`";
+           ") AS `taken`, ('" + EscapeSqlText(login_name) + "' COLLATE gbk_chinese_ci = '" +
+           std::string(PrivilegedLoginName) + "') AS `reserved`";
 }
 
 }  // namespace kob

@@ -18,8 +18,9 @@ data::Write PasswordChangeWrite(const std::string& login_name, const std::string
 // desk that takes the name meanwhile leaves the row unwritten.
 data::Write OperatorInsertWrite(const std::string& login_name, const std::string& name,
                                 const std::string& password);
-// Run before the insert, on its connection: the insert's mark as `mark` and
-// whether the login name is taken already as `taken`.
+// Run before the insert, on its connection: the insert's mark as `mark`,
+// whether the login name is taken already as `taken`, and whether the server
+// holds it equal to the privileged login name as `reserved`.
 std::string OperatorInsertPrecheck(const data::Write& insert, const std::string& login_name);
 
 }  // namespace kob

@@ -1,5 +1,7 @@
 #include "operators/operators.h"
 
+#include <QString>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -27,7 +29,34 @@ constexpr const char* kPasswordUnknown =
 constexpr const char* kOperatorUnknown =
     "网络异常，无法确认管理员是否已新增，请先查看登录用户名列表再操作";
 constexpr const char* kLoginUnreachable = "登录失败，无法连接服务器，请检查网络后重试";
+constexpr const char* kLoginAccountRefused = "登录失败，数据库拒绝了本程序的账号，请联系管理员";
+constexpr const char* kLoginFailed = "登录失败，请检查网络用户名密码";
 constexpr const char* kErrorCodeTitle = "错误代码[0452155855]";
+constexpr const char* kLoginNameReserved = "该登录用户名已保留，不能添加";
+constexpr const char* kLoginNameEdges = "登录用户名的首尾不能有空格，也不能含有控制字符";
+
+// Blanks at either end or a control character anywhere make a login name
+// that looks like another one in the login list.
+bool LooksLikeAnother(const std::string& login_name) {
+    const QString text = QString::fromStdString(login_name);
+    if (text.front().isSpace() || text.back().isSpace()) {
+        return true;
+    }
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// What a failed login says: the cause as far as the check could learn it.
+const char* LoginFailureText(Operators::LoginCheck check) {
+    switch (check) {
+        case Operators::LoginCheck::Unreachable:
+            return kLoginUnreachable;
+        case Operators::LoginCheck::AccountRefused:
+            return kLoginAccountRefused;
+        default:
+            return kLoginFailed;
+    }
+}
 
 }  // namespace
 
@@ -42,6 +71,9 @@ struct Operators::WorkerState {
     // The list could not be read: it is read again after the next login
     // check that reaches the server.
     bool unread = false;
+    // Such a second reading keeps the name the operator has typed meanwhile:
+    // the remembered name must not take its place before the next attempt.
+    bool keep_typed_name = false;
 };
 
 Operators::Operators(Program& program)
@@ -114,15 +146,16 @@ void Operators::LogInOperator() {
         return;
     }
     const LoginCheck check = VerifyOperatorLogin();
-    if (check != LoginCheck::Unreachable && worker_->unread) {
+    const bool reached = check != LoginCheck::Unreachable && check != LoginCheck::AccountRefused;
+    if (reached && worker_->unread) {
         worker_->unread = false;
         worker_->filled = false;
+        worker_->keep_typed_name = true;
         StartLoginNameWorker();
     }
     if (check != LoginCheck::Matches) {
-        program_.dialogs.Message(
-            check == LoginCheck::Unreachable ? kLoginUnreachable : "登录失败，请检查网络用户名密码",
-            kTitleNotice, MessageButtons::Ok, MessageIcon::Error);
+        program_.dialogs.Message(LoginFailureText(check), kTitleNotice, MessageButtons::Ok,
+                                 MessageIcon::Error);
         w.载入条->Hide();
         w.编辑框_密码->Focus();
         return;
@@ -149,8 +182,15 @@ Operators::LoginCheck Operators::VerifyOperatorLogin() {
         data::SharedSession session = program_.db.Acquire();
         return session.Query(sql);
     });
-    if (result.Failed()) {
-        return LoginCheck::Unreachable;
+    switch (result.Cause()) {
+        case data::Failure::None:
+            break;
+        case data::Failure::AccountRefused:
+            return LoginCheck::AccountRefused;
+        case data::Failure::Statement:
+            return LoginCheck::StatementFailed;
+        case data::Failure::Unreachable:
+            return LoginCheck::Unreachable;
     }
     // Only the first row counts; without one every text reads empty and
     // the typed (never empty) password cannot match.
@@ -191,7 +231,12 @@ void Operators::FillLoginNameList() {
     // The drop-down is the window's: every change to it is queued there.
     RunOnWindowThread([this, state] {
         if (state->alive && program_.main_window) {
-            program_.window().组合框_登录用户名->ClearItems();
+            ComboBox& combo = *program_.window().组合框_登录用户名;
+            const std::string typed = combo.Text();
+            combo.ClearItems();
+            if (state->keep_typed_name) {
+                combo.SetText(typed);
+            }
         }
     });
     std::vector<std::string> items;
@@ -225,7 +270,10 @@ void Operators::FillLoginNameList() {
         for (const std::string& item : items) {
             combo.AddItem(item);
         }
-        if (combo.ItemCount() > 0) {
+        const std::string typed = combo.Text();
+        if (state->keep_typed_name && !typed.empty()) {
+            combo.SetText(typed);  // the item of that name, when there is one, becomes current
+        } else if (combo.ItemCount() > 0) {
             combo.SetCurrentItem(preselected);
         }
         state->filled = true;
@@ -383,10 +431,16 @@ void Operators::ConfirmAddOperator() {
         w.编辑框_新增管理员_密码确认->Focus();
         return;
     }
+    if (LooksLikeAnother(login_name)) {
+        program_.ShowBalloonTip(kLoginNameEdges);
+        w.编辑框_新增管理员_手机号->Focus();
+        return;
+    }
     // The insert only writes while the name is free, so a desk that takes it
     // meanwhile leaves the row unwritten, which the read-back tells.
     const data::Write write = OperatorInsertWrite(login_name, name, password);
     bool taken = false;
+    bool reserved = false;
     const data::Result inserted = program_.WriteWhileWaiting(*w.载入条, [&] {
         data::SharedSession session = program_.db.Acquire();
         data::RecordSet before = session.Query(OperatorInsertPrecheck(write, login_name));
@@ -394,7 +448,8 @@ void Operators::ConfirmAddOperator() {
             return data::Result{};  // nothing was written
         }
         taken = before.Text("taken") == "1";
-        if (taken) {
+        reserved = before.Text("reserved") != "0";
+        if (taken || reserved) {
             return data::Result{};
         }
         data::Result result = session.Write(write);
@@ -407,6 +462,11 @@ void Operators::ConfirmAddOperator() {
         }
         return result;
     });
+    if (reserved) {
+        program_.ShowBalloonTip(kLoginNameReserved);
+        w.编辑框_新增管理员_手机号->Focus();
+        return;
+    }
     if (taken) {
         program_.ShowBalloonTip("该登录名已经存在，请更换登录名");
         w.编辑框_新增管理员_手机号->Focus();

@@ -44,7 +44,9 @@ class Operators {
 
     // Login.
     void LogInOperator();
-    enum class LoginCheck { Matches, DoesNotMatch, Unreachable };
+    // What the check learnt: the password matches or not, or why the server
+    // could not tell.
+    enum class LoginCheck { Matches, DoesNotMatch, Unreachable, AccountRefused, StatementFailed };
     LoginCheck VerifyOperatorLogin();
     void OnPasswordBoxKeyDown(int key_code, int key_state);
     void OnLoginNameBoxKeyDown(int key_code, int key_state);

@@ -96,14 +96,12 @@ PageParts Parts(MainWindow& w, RecordPage page) {
             "删除消费记录成功，ID为："};
 }
 
-// Sums of a load: 32-bit, held at the limits rather than wrapping.
+// Sums of a load: each amount is a 32-bit value, their sum 64-bit, so a
+// page's total is the true one long after it has passed 32 bits.
 class Sum {
   public:
     void Add(std::string_view text) { total_ += ToInt32(text); }
-    int32_t Value() const {
-        return static_cast<int32_t>(std::clamp<int64_t>(total_, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
-    }
+    int64_t Value() const { return total_; }
 
   private:
     int64_t total_ = 0;
@@ -390,10 +388,9 @@ void Records::QueryAll(RecordPage page) {
     auto& w = program_.window();
     const PageParts p = Parts(w, page);
     p.list->Hide();
-    RunPendingEvents();
     p.spinner->Show();
-    w.repaint();
-    program_.clock.Sleep(kBusyPauseMs);  // a plain pause: no event runs meanwhile
+    // The window keeps painting (the spinner turns) but takes no input.
+    program_.PauseWhileWaiting(*p.spinner, kBusyPauseMs);
     p.query_type->SetText(std::string(kQueryAll));
     p.summary->SetCaption("");
     const bool use_range = p.range->Ticked();
@@ -459,12 +456,15 @@ void Records::LoadRechargeRecords(ReportList& list, const std::string& card, boo
         RechargeQueryStatement(card, use_range, start, end, w.选择框_新纪录在最前->Ticked());
     AnnounceLoadStatement(sql);
     const PageParts p = Parts(w, RecordPage::Recharge);
+    ++loading_;
     const data::Rows n = LoadColumns(program_, *p.spinner, list, sql, kRechargeFields, 10,
                                      MakeRechargeCell, [&](RawRow f) {
                                          paid.Add(f[2]);
                                          bonus.Add(f[3]);  // a bonus shown empty adds its 0
                                          total.Add(f[4]);
                                      });
+    --loading_;
+    const RerunPending rerun(*this, RecordPage::Recharge);
     if (n.Failed()) {
         // No summary of rows that were never read.
         p.summary->SetCaption("");
@@ -484,8 +484,11 @@ void Records::LoadConsumptionRecords(ReportList& list, const std::string& card, 
         ConsumptionQueryStatement(card, use_range, start, end, w.选择框_新纪录在最前->Ticked());
     AnnounceLoadStatement(sql);
     const PageParts p = Parts(w, RecordPage::Consumption);
+    ++loading_;
     const data::Rows n = LoadColumns(program_, *p.spinner, list, sql, kConsumptionFields, 9,
                                      MakeConsumptionCell, [&](RawRow f) { money.Add(f[2]); });
+    --loading_;
+    const RerunPending rerun(*this, RecordPage::Consumption);
     if (n.Failed()) {
         p.summary->SetCaption("");
         program_.TellReadFailed();
@@ -493,6 +496,24 @@ void Records::LoadConsumptionRecords(ReportList& list, const std::string& card, 
     }
     p.summary->SetCaption("消费总计" + IntText(ClampCount(n.count)) + "次，合计总额" +
                           IntText(money.Value()) + "元");
+}
+
+void Records::RerunAfterLoads(RecordPage page) {
+    // A load under way may have read the rows before the change: rerun once
+    // it has added them.
+    if (loading_ > 0) {
+        rerun_pending_[static_cast<size_t>(page)] = true;
+        return;
+    }
+    RerunRecordQuery(page);
+}
+
+Records::RerunPending::~RerunPending() {
+    bool& pending = records_.rerun_pending_[static_cast<size_t>(page_)];
+    if (records_.loading_ == 0 && pending) {
+        pending = false;
+        records_.RerunRecordQuery(page_);
+    }
 }
 
 void Records::RerunRecordQuery(RecordPage page) {
@@ -648,9 +669,9 @@ void Records::DeleteRecord(RecordPage page) {
             const std::string what = std::string(recharge ? "充值" : "消费") + "记录ID为" + id +
                                      " " + card + " " + name + " " +
                                      p.list->Cell(r, recharge ? 4 : 6) + "元";
-            program_.KeepUnsettled({*write, *deleted.unsettled, card,
-                                    "之前未能确认的删除已成功：" + what,
-                                    "之前未能确认的删除未成功：" + what});
+            program_.KeepUnsettled(
+                {*write, *deleted.unsettled, card, "之前未能确认的删除已成功：" + what,
+                 "之前未能确认的删除未成功：" + what, [this, page] { RerunAfterLoads(page); }});
         }
     }
     if (deleted.Unknown()) {

@@ -56,6 +56,8 @@ class Records {
                                 const std::string& start, const std::string& end);
     // Runs the page's last query again; nothing before its first query.
     void RerunRecordQuery(RecordPage page);
+    // The same, after any load of a page under way has ended.
+    void RerunAfterLoads(RecordPage page);
 
     // Date filter.
     void ApplyDatePreset(RecordPage page, DatePreset preset);
@@ -85,7 +87,22 @@ class Records {
     // Day range texts from the page's date boxes.
     void FormDayRange(RecordPage page, std::string& start, std::string& end);
 
+    // At the end of a page's load: the rerun asked for meanwhile.
+    class RerunPending {
+      public:
+        RerunPending(Records& records, RecordPage page) : records_(records), page_(page) {}
+        ~RerunPending();
+        RerunPending(const RerunPending&) = delete;
+        RerunPending& operator=(const RerunPending&) = delete;
+
+      private:
+        Records& records_;
+        RecordPage page_;
+    };
+
     Program& program_;
+    int loading_ = 0;  // page loads under way
+    std::array<bool, 3> rerun_pending_{};
     // Set while a preset writes a page's date boxes: their change events then
     // rerun nothing, and the preset reruns once when both are written.
     std::array<bool, 3> writing_dates_{};

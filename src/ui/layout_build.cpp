@@ -110,7 +110,8 @@ class Builder {
                 if (row.font.face != '-' && !std::is_same_v<T, PageStack>) {
                     control->setFont(MakeFont(row.font));
                 }
-                if constexpr (std::is_same_v<T, Label> || std::is_same_v<T, EditBox>) {
+                if constexpr (std::is_same_v<T, Label> || std::is_same_v<T, EditBox> ||
+                              std::is_same_v<T, MultiLineEditBox>) {
                     control->SetShrinkToFit(row.look.shrink_to_fit);
                 }
                 control->setHidden((row.state & kHidden) != 0);

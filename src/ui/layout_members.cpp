@@ -115,7 +115,7 @@ std::vector<Table> MembersTables() {
 {KOB_CTL(编辑框_快速消费_姓名), K::EditBox, Q, 48, 17, 136, 48, "", kShown | kDisabled, F("Y16B"),
  {.fg = 0xFF8000, .bg = 0xFFFFFF, .align = Align::Left, .border = Border::Single}},
 {KOB_CTL(编辑框_快速消费_手机号), K::MultiLineEditBox, Q, 55, 24, 121, 36, "", kShown, F("D"),
- {.fg = 0xFF8000, .bg = 0xFFFFFF, .border = Border::None}},
+ {.fg = 0xFF8000, .bg = 0xFFFFFF, .border = Border::None, .shrink_to_fit = true}},
 {KOB_CTL(透明标签13), K::TransparentLabel, Q, 203, 25, 21, 40, "余额", kShown, F("S16"),
  {.fg = 0x000000, .wrap = true}},
 {KOB_CTL(编辑框_快速消费_现有余额), K::EditBox, Q, 228, 17, 98, 48, "", kShown | kDisabled, F("K21B"),

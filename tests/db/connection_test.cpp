@@ -4,6 +4,11 @@
 #include <mysql.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "checkout/checkout_statements.h"
 #include "data/db.h"
@@ -20,11 +25,11 @@ struct Connector {
     uint32_t connect_takes_ms = 0;
 
     Database::Connector Get() {
-        return [this]() -> MYSQL* {
+        return [this](unsigned* error) -> MYSQL* {
             if (clock && connect_takes_ms) {
                 clock->Advance(connect_takes_ms);
             }
-            return reachable ? ConnectEndpoint() : nullptr;
+            return reachable ? ConnectEndpoint(error) : nullptr;
         };
     }
 };
@@ -106,7 +111,9 @@ TEST_F(ConnectionTest, TimeSpentConnectingDoesNotCount) {
     EXPECT_EQ(db.ConnectAttempts(), 1);
 }
 
-TEST_F(ConnectionTest, AfterAFailedConnectOnlyALongPauseConnectsAgain) {
+// With no connection there is nothing to reuse: each request connects,
+// however short the pause; one action tries once.
+TEST_F(ConnectionTest, AfterAFailedConnectTheNextRequestConnectsAgain) {
     ManualClock clock;
     Connector connector;
     connector.reachable = false;
@@ -117,27 +124,33 @@ TEST_F(ConnectionTest, AfterAFailedConnectOnlyALongPauseConnectsAgain) {
         EXPECT_TRUE(session.RunQuery("SELECT 1 AS v").Failed());
         EXPECT_TRUE(session.SharedRecordSet().IsNone());
         EXPECT_FALSE(session.Execute("DELETE FROM `xmlist`"));
-        // A write without a connection is refused, not lost: it brings the
-        // next connect no closer.
+        // A write without a connection is refused, not lost.
         const Result written = session.Write(RepeatableWrite("DELETE FROM `xmlist`"));
         EXPECT_FALSE(written);
         EXPECT_FALSE(written.Unknown());
+        EXPECT_EQ(written.Cause(), Failure::Unreachable);
         EXPECT_TRUE(session.RunQuery("SELECT 1 AS v").Failed());
     }
     EXPECT_EQ(db.ConnectAttempts(), 1);
 
-    connector.reachable = true;  // the server is back, but nobody asks yet
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 3; ++i) {
         clock.Advance(10000);
         auto session = db.Acquire();
-        EXPECT_EQ(session.RunQuery("SELECT 1 AS v").count, 0);
+        EXPECT_EQ(session.Query("SELECT 1 AS v").Cause(), Failure::Unreachable);
     }
-    EXPECT_EQ(db.ConnectAttempts(), 1);
+    EXPECT_EQ(db.ConnectAttempts(), 4);
 
-    clock.Advance(61000);
-    auto session = db.Acquire();
-    EXPECT_EQ(session.RunQuery("SELECT 1 AS v").count, 1);
-    EXPECT_EQ(db.ConnectAttempts(), 2);
+    connector.reachable = true;  // the server is back
+    clock.Advance(10000);
+    const unsigned long first = ConnectionId(db);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(db.ConnectAttempts(), 5);
+    // A live connection keeps the usual rule.
+    clock.Advance(60000);
+    EXPECT_EQ(ConnectionId(db), first);
+    clock.Advance(60001);
+    EXPECT_NE(ConnectionId(db), first);
+    EXPECT_EQ(db.ConnectAttempts(), 6);
 }
 
 TEST_F(ConnectionTest, StatementErrorsNeverReconnect) {
@@ -272,47 +285,112 @@ TEST_F(ConnectionTest, ConnectionUsesGbk) {
     EXPECT_EQ(set.Text("n"), "gbk");
 }
 
-// The real server goes away and comes back during a run.
+// The real server goes away and comes back during a run. The outage is
+// found by a statement on the live connection, or by its renewal after a
+// long pause; either way, once the server answers, the next request gets
+// through, with requests 10 s apart.
 TEST_F(ConnectionTest, ServerStoppedAndStartedDuringARun) {
-    ManualClock clock;
-    Database db(clock);
-    ASSERT_NE(ConnectionId(db), 0u);
+    struct Case {
+        const char* what;
+        uint32_t pause_before_outage_ms;
+    };
+    for (const Case c :
+         {Case{"found by a statement", 10000}, Case{"found by the renewal", 60001}}) {
+        SCOPED_TRACE(c.what);
+        ManualClock clock;
+        Database db(clock);
+        ASSERT_NE(ConnectionId(db), 0u);
 
-    ASSERT_EQ(test::RunDbScript("stop"), 0);
-    struct Restart {
-        ~Restart() {
-            if (!started) {
-                test::RunDbScript("start");
+        ASSERT_EQ(test::RunDbScript("stop"), 0);
+        struct Restart {
+            ~Restart() {
+                if (!started) {
+                    test::RunDbScript("start");
+                }
             }
+            bool started = false;
+        } restart;
+
+        clock.Advance(c.pause_before_outage_ms);
+        {
+            auto session = db.Acquire();
+            EXPECT_TRUE(session.RunQuery("SELECT * FROM `bosslist`").Failed());
+            EXPECT_TRUE(session.SharedRecordSet().IsNone());
+            EXPECT_FALSE(session.Execute("INSERT INTO `xmlist`(`xm_name`) VALUES ('x')"));
         }
-        bool started = false;
-    } restart;
+        // With the server down, each request tries anew.
+        const int attempts = db.ConnectAttempts();
+        clock.Advance(10000);
+        {
+            auto session = db.Acquire();
+            EXPECT_EQ(session.Query("SELECT 1 AS v").Cause(), Failure::Unreachable);
+            EXPECT_EQ(db.ConnectAttempts(), attempts + 1);
+        }
+        PrivateConnection refused;
+        EXPECT_TRUE(refused.IsNone());
+        EXPECT_EQ(refused.Query("SELECT 1").Cause(), Failure::Unreachable);
 
-    {
-        // The loss is noticed: with the server down, each request tries anew.
-        auto session = db.Acquire();
-        EXPECT_TRUE(session.RunQuery("SELECT * FROM `bosslist`").Failed());
-        EXPECT_TRUE(session.SharedRecordSet().IsNone());
-        EXPECT_FALSE(session.Execute("INSERT INTO `xmlist`(`xm_name`) VALUES ('x')"));
+        ASSERT_EQ(test::RunDbScript("start"), 0);
+        restart.started = true;
+
+        // The first request after the server is back works, well within 60 s.
+        clock.Advance(10000);
+        {
+            auto session = db.Acquire();
+            EXPECT_EQ(session.RunQuery("SELECT 1 AS v").count, 1);
+            EXPECT_EQ(db.ConnectAttempts(), attempts + 2);
+        }
+        // From then on the rule is the usual one.
+        clock.Advance(60000);
+        EXPECT_EQ(ConnectionId(db), ConnectionId(db));
+        EXPECT_EQ(db.ConnectAttempts(), attempts + 2);
     }
-    PrivateConnection refused;
-    EXPECT_TRUE(refused.IsNone());
+}
 
-    ASSERT_EQ(test::RunDbScript("start"), 0);
-    restart.started = true;
-
-    // The first request after the server is back works, well within 60 s.
-    clock.Advance(10000);
-    const int attempts = db.ConnectAttempts();
-    {
-        auto session = db.Acquire();
-        EXPECT_EQ(session.RunQuery("SELECT 1 AS v").count, 1);
-        EXPECT_EQ(db.ConnectAttempts(), attempts + 1);
+// Rows lost on the way, stored or handed over one by one: the connection is
+// not kept for the next request, which connects anew at once.
+TEST_F(ConnectionTest, RowsLostOnTheWayLeaveTheConnectionToBeRenewed) {
+    // The first rows fill the server's buffer and go out at once; the rest
+    // come slowly, so the session is killed while its rows are on the way.
+    const std::string slow_rows =
+        "SELECT SLEEP(IF(seq > 200, 0.5, 0)) AS s, REPEAT('x', 1000) AS pad "
+        "FROM seq_1_to_300";
+    struct Case {
+        const char* what;
+        std::function<bool(SharedSession&)> read;  // true when the rows were read
+    };
+    const std::vector<Case> cases = {
+        {"stored", [&](SharedSession& s) { return !s.Query(slow_rows).Failed(); }},
+        {"handed over",
+         [&](SharedSession& s) {
+             return !s.StreamQuery(
+                          slow_rows, [](const std::vector<std::string>&) {},
+                          [](char**, unsigned long*) {})
+                         .Failed();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualClock clock;
+        Database db(clock);
+        const unsigned long id = ConnectionId(db);
+        ASSERT_NE(id, 0u);
+        std::thread killer([id] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            test::Exec("KILL " + std::to_string(id));
+        });
+        {
+            auto session = db.Acquire();
+            EXPECT_FALSE(c.read(session));
+            EXPECT_EQ(session.Handle(), nullptr);
+        }
+        killer.join();
+        clock.Advance(10000);
+        const unsigned long next = ConnectionId(db);
+        EXPECT_NE(next, 0u);
+        EXPECT_NE(next, id);
+        EXPECT_EQ(db.ConnectAttempts(), 2);
     }
-    // From then on the rule is the usual one.
-    clock.Advance(60000);
-    EXPECT_EQ(ConnectionId(db), ConnectionId(db));
-    EXPECT_EQ(db.ConnectAttempts(), attempts + 1);
 }
 
 // A restarted server: the statement that finds the connection gone is run

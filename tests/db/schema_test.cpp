@@ -79,7 +79,7 @@ class SchemaTest : public test::DbTest {
     // A member's totals as the selected member's recomputation reads them,
     // on a connection of its own; the totals worker's passes over all
     // members must find the same.
-    std::vector<int32_t> Totals(const std::string& card) {
+    std::vector<int64_t> Totals(const std::string& card) {
         PrivateConnection connection;
         const RecordSet one = connection.Query(MemberTotalsQuery(card));
         const PayTotals pay = ReadPayTotals(one);
@@ -88,9 +88,9 @@ class SchemaTest : public test::DbTest {
             PassTotals(connection, PayTotalsByMemberQuery(), card, ReadPayTotals);
         const CostTotals cost_pass =
             PassTotals(connection, CostTotalsByMemberQuery(), card, ReadCostTotals);
-        const std::vector<int32_t> totals = {pay.count, pay.money, pay.total, cost.count,
+        const std::vector<int64_t> totals = {pay.count, pay.money, pay.total, cost.count,
                                              cost.money};
-        EXPECT_EQ(totals, (std::vector<int32_t>{pay_pass.count, pay_pass.money, pay_pass.total,
+        EXPECT_EQ(totals, (std::vector<int64_t>{pay_pass.count, pay_pass.money, pay_pass.total,
                                                 cost_pass.count, cost_pass.money}))
             << "the worker's passes and the recomputation differ for card " << card;
         return totals;
@@ -116,8 +116,8 @@ TEST_F(SchemaTest, RechargeInsertsAsTypedAndSumsComeOutRight) {
     ASSERT_TRUE(deletion);
     EXPECT_TRUE(Run(*deletion));
 
-    EXPECT_EQ(Totals("1"), (std::vector<int32_t>{3, 270, 320, 2, 80}));
-    EXPECT_EQ(Totals("2"), (std::vector<int32_t>{0, 0, 0, 0, 0}));  // NULL sums read as 0
+    EXPECT_EQ(Totals("1"), (std::vector<int64_t>{3, 270, 320, 2, 80}));
+    EXPECT_EQ(Totals("2"), (std::vector<int64_t>{0, 0, 0, 0, 0}));  // NULL sums read as 0
     EXPECT_EQ(test::Scalar("SELECT `pay_give` FROM `paylist` WHERE `pay_id` = 1"), "");
     EXPECT_EQ(test::Scalar("SELECT `pay_del` FROM `paylist` WHERE `pay_id` = 1"), "0");
     EXPECT_EQ(test::Scalar("SELECT `xm_name` FROM `costlist` WHERE `cost_id` = 1"), "2个项目");
@@ -126,6 +126,37 @@ TEST_F(SchemaTest, RechargeInsertsAsTypedAndSumsComeOutRight) {
                                                   "2023-05-01 23:59:59", false) +
                            ") AS `page`"),
               "3");
+}
+
+// Sums past 32 bits read whole, the same through both kinds of statement;
+// from 10^15 on the server writes a sum of text as "1e15".
+TEST_F(SchemaTest, SumsPastThe32BitLimitsReadWhole) {
+    ASSERT_TRUE(AddMember("1", "张三"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(AddRecharge("1", "1000000000", "500000000", "1500000000"));
+        EXPECT_TRUE(AddConsumption("1", "-1000000000", "3", "退款"));
+    }
+    EXPECT_EQ(Totals("1"), (std::vector<int64_t>{3, 3000000000, 4500000000, 3, -3000000000}));
+
+    struct Case {
+        const char* sql;
+        int64_t read;
+    };
+    const Case cases[] = {
+        {"SELECT SUM(x) AS s FROM (SELECT '999999999999999' x UNION ALL SELECT '1') t",
+         1000000000000000},
+        {"SELECT SUM(x) AS s FROM (SELECT '-2500000000000000' x UNION ALL SELECT '0') t",
+         -2500000000000000},
+        {"SELECT SUM(x) AS s FROM (SELECT '1e300' x UNION ALL SELECT '1') t", INT64_MAX},
+        {"SELECT SUM(x) AS s FROM (SELECT '-1e300' x UNION ALL SELECT '1') t", INT64_MIN},
+        {"SELECT NULL AS s", 0},
+    };
+    PrivateConnection connection;
+    for (const Case& c : cases) {
+        const RecordSet set = connection.Query(c.sql);
+        ASSERT_EQ(set.RowCount(), 1u) << c.sql;
+        EXPECT_EQ(set.Int64("s"), c.read) << c.sql << " gave " << set.Text("s");
+    }
 }
 
 TEST_F(SchemaTest, ExistingCardNumberIsRefused) {

@@ -1,7 +1,8 @@
 // A write whose statement a slow network delivers only after the read
 // time-out, through a relay that holds it back: the settling may run it
 // again only once the lost session can no longer run it, and must not take
-// an equal row stored earlier for it.
+// an equal row stored earlier for it, by another desk or by the same
+// connection (a customer who pays the same amount twice).
 #include <gtest/gtest.h>
 #include <mysql.h>
 
@@ -45,13 +46,16 @@ Write Recharge() {
 
 struct LateCase {
     const char* what;
-    int stored_before;  // equal recharges already there (the same amount twice in a day)
+    int stored_before;   // equal recharges already there, stored by another desk
+    int written_before;  // equal recharges written earlier on the connection itself
 };
 
 TEST_F(WriteLostTest, StatementDeliveredAfterTheTimeOutIsStoredOnce) {
     const LateCase cases[] = {
-        {"no equal row before", 0},
-        {"an equal recharge stored before", 1},
+        {"no equal row before", 0, 0},
+        {"an equal recharge stored before", 1, 0},
+        {"an equal recharge written before on the same connection", 0, 1},
+        {"equal recharges stored and written before", 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +68,10 @@ TEST_F(WriteLostTest, StatementDeliveredAfterTheTimeOutIsStoredOnce) {
         ASSERT_NE(relay.Port(), 0u);
         MYSQL* connection = ConnectEndpointOnPort(relay.Port());
         ASSERT_NE(connection, nullptr);
+        for (int i = 0; i < c.written_before; ++i) {
+            ASSERT_EQ(WriteOn(connection, w).outcome, Outcome::Done);
+            ASSERT_NE(connection, nullptr);
+        }
         // The mark goes through; the statement and the hang-up are held.
         SetBeforeWriteHook([&] { relay.Hold(); });
         const Result result = WriteOn(connection, w);
@@ -75,7 +83,8 @@ TEST_F(WriteLostTest, StatementDeliveredAfterTheTimeOutIsStoredOnce) {
         EXPECT_TRUE(relay.WaitServerClosed(std::chrono::seconds(10)));
         CloseConnection(connection);
         EXPECT_EQ(test::Scalar("SELECT COUNT(*) FROM `paylist`"),
-                  std::to_string(c.stored_before + 1));
+                  std::to_string(c.stored_before + c.written_before + 1))
+            << "an equal row stored before was taken for the lost one";
     }
 }
 

@@ -81,21 +81,38 @@ TEST_F(CheckoutConfirmTest, RowByLinesAndTotal) {
     }
 }
 
+// Nothing to charge stores nothing: an empty total in silence, a total that
+// counts as 0 or less told, as a charge below 0 would credit the card.
 TEST_F(CheckoutConfirmTest, NothingToChargeStoresNothing) {
     LogInWithMember("100");
     struct Case {
         const char* what;
         const char* total;
+        bool told;
     };
-    for (const Case c : {Case{"empty", ""}, Case{"zero", "0"}, Case{"letters", "abc"}}) {
+    for (const Case c : {Case{"empty", "", false}, Case{"zero", "0", true},
+                         Case{"a half", "0.5", true}, Case{"a point", ".", true},
+                         Case{"letters", "abc", true}, Case{"below zero", "-5", true}}) {
         SCOPED_TRACE(c.what);
         OpenPanel();
         total().SetText(c.total);
         w().气球提示框1->hide();
         Confirm();
         EXPECT_EQ(CostRows(), 0);
-        EXPECT_FALSE(w().气球提示框1->Shown());
+        EXPECT_EQ(w().气球提示框1->Shown(), c.told);
+        if (c.told) {
+            EXPECT_EQ(Balloon(), "消费金额必须大于0");
+            EXPECT_EQ(w().气球提示框1->ShownAt(), harness().pointer.Position());
+        }
     }
+    // An item whose price in the table is below zero makes such a total.
+    AddItem("退", "-5");
+    OpenPanel();
+    DoubleClickItem("退[-5]");
+    ASSERT_EQ(total().Text(), "-5");
+    Confirm();
+    EXPECT_EQ(CostRows(), 0);
+    EXPECT_EQ(Balloon(), "消费金额必须大于0");
 }
 
 TEST_F(CheckoutConfirmTest, TotalsRecomputedPanelRefilledOnceSpareListCopied) {

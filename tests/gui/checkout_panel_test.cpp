@@ -1,11 +1,43 @@
 // The quick-checkout panel: its fill, the checkout lines with the balance
 // check, the typed total, the lines balloon, clear and close.
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include "checkout_fixture.h"
 
 namespace kob::test {
 namespace {
 
 class CheckoutPanelTest : public CheckoutTest {};
+
+// Where the box draws each line, as laid out for a paint: on one line of its
+// own, from its start to its end within the box's visible area.
+void ExpectEveryLineWhole(MultiLineEditBox& box) {
+    box.grab();  // lays out what the box shows
+    const QRect area = box.viewport()->rect();
+    ASSERT_GT(box.document()->blockCount(), 0);
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "wrapped or not laid out";
+        QTextCursor start(block);
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect first = box.cursorRect(start);
+        const QRect last = box.cursorRect(end);
+        EXPECT_EQ(first.top(), last.top());
+        EXPECT_GE(first.top(), area.top());
+        EXPECT_LE(last.bottom(), area.bottom());
+        EXPECT_GE(first.left(), area.left());
+        EXPECT_LE(last.left(), area.right());
+    }
+    const QFontInfo drawn(box.font());
+    EXPECT_GE(drawn.pixelSize(), kSmallestFitPixels);
+    EXPECT_EQ(drawn.family(), QFontInfo(MakeFont({})).family()) << "the same face";
+}
 
 TEST_F(CheckoutPanelTest, FillShowsTheMemberAndTheCatalogue) {
     const std::string a = AddItem("A", "68");
@@ -55,6 +87,9 @@ TEST_F(CheckoutPanelTest, OverlayOnlyForAMemberWithoutName) {
         EXPECT_EQ(overlay.Visible(), c.overlay);
         EXPECT_EQ(overlay.Text(),
                   std::string("本会员姓名为空\r\n----------------\r\n手机号[") + c.phone + "]");
+        if (c.overlay) {
+            ExpectEveryLineWhole(overlay);
+        }
     }
 }
 
@@ -165,7 +200,7 @@ TEST_F(CheckoutPanelTest, TypedTotalIsCutBackToTheBalance) {
     };
     const Case cases[] = {
         {"150", "120", "0", true},         {"120", "120", "0", false}, {"50", "50", "70", false},
-        {"0", "0", "120", false},          {"", "", "120", false},     {"-5", "-5", "125", false},
+        {"0", "0", "120", false},          {"", "", "120", false},     {"-5", "5", "115", false},
         {"99999999999", "120", "0", true},
     };
     for (const Case& c : cases) {
@@ -196,6 +231,17 @@ TEST_F(CheckoutPanelTest, FillIsNotCappedByANegativeBalance) {
     checkout().ClearCheckout(0, 0, 0);  // the reset writes the total with -20 in the box
     EXPECT_EQ(total().Text(), "");
     EXPECT_FALSE(w().气球提示框1->Shown());
+    // A typed total is cut back to 0, never to the balance's -20, which
+    // would credit the card.
+    TypeTotal("5");
+    EXPECT_EQ(Balloon(), "余额不足，不能消费");
+    EXPECT_EQ(total().Text(), "0");
+    EXPECT_EQ(after().Text(), "-20");
+    w().气球提示框1->hide();
+    Confirm();
+    EXPECT_EQ(Balloon(), "消费金额必须大于0");
+    EXPECT_EQ(Rows("SELECT `cost_money` FROM `costlist`"),
+              (std::vector<std::vector<std::string>>{{"30"}}));
 }
 
 // The largest amounts the nine-digit boxes let in: balance, total and the
@@ -208,8 +254,8 @@ TEST_F(CheckoutPanelTest, NumbersShowWholeAtTheLargestValues) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {"1999999998", "-999999999", "-999999999", "2999999997"},
-        {"-1999999998", "1", "-1999999998", "0"},  // cut back to the balance
+        {"1999999998", "999999999", "999999999", "999999999"},
+        {"-1999999998", "1", "0", "-1999999998"},  // cut back: the card can pay nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance);
@@ -230,6 +276,66 @@ TEST_F(CheckoutPanelTest, NumbersShowWholeAtTheLargestValues) {
             EXPECT_LE(TextOverflow(shown[i]), 0);
             EXPECT_EQ(shown[i]->geometry(), places[i]);
         }
+    }
+}
+
+// Sums past 32 bits (each amount within them): the member list, the spare
+// list, the current-member box and the panel show the same true totals,
+// from the worker's pass and from the one-member refresh of each fill.
+TEST_F(CheckoutPanelTest, BalancesPastThe32BitLimitsShowTheSameEverywhere) {
+    AddMember(1, "Tom");
+    AddMember(2, "Ann");
+    for (int i = 0; i < 3; ++i) {
+        AddRecharge(1, "1000000000", "500000000", "1500000000");
+        AddCost(2, "1000000000");
+    }
+    AddCost(1, "7");
+    LogIn();
+    struct Case {
+        const char* card;
+        std::vector<std::string> totals;  // columns 3 to 8
+        const char* typed;
+        const char* total;  // a total past the balance is cut back to it
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"1", {"3", "3000000000", "4500000000", "1", "7", "4499999993"}, "5", "5", "4499999988"},
+        // cut back: a card below zero can pay nothing
+        {"2", {"", "", "", "3", "3000000000", "-3000000000"}, "1", "0", "-3000000000"},
+    };
+    auto totals_of = [](const ReportList& l, std::string_view card) {
+        const int row = RowOf(l, card);
+        std::vector<std::string> cells;
+        for (int c = kMemberPayCount; c < kMemberColumns && row >= 0; ++c) {
+            cells.push_back(l.Cell(row, c));
+        }
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        const std::string balance_text = c.totals.back();
+        EXPECT_EQ(totals_of(list(), c.card), c.totals);
+        EXPECT_EQ(totals_of(spare(), c.card), c.totals);
+        Select(c.card);
+        w().时钟1->on_tick();
+        EXPECT_EQ(w().编辑框_全局_余额->Text(), balance_text);
+        OpenPanel();
+        EXPECT_EQ(totals_of(list(), c.card), c.totals);
+        EXPECT_EQ(balance().Text(), balance_text);
+        TypeTotal(c.typed);
+        EXPECT_EQ(total().Text(), c.total);
+        EXPECT_EQ(after().Text(), c.after);
+        for (QWidget* shown :
+             {static_cast<QWidget*>(w().编辑框_全局_余额), static_cast<QWidget*>(&balance()),
+              static_cast<QWidget*>(&total()), static_cast<QWidget*>(&after())}) {
+            EXPECT_LE(TextOverflow(shown), 0) << shown->objectName().toStdString();
+        }
+        // Stored, the new balance is the one the panel foretold.
+        Confirm();
+        EXPECT_EQ(balance().Text(), c.after);
+        EXPECT_EQ(list().Cell(RowOf(list(), c.card), kMemberBalance), c.after);
+        w().时钟1->on_tick();
+        EXPECT_EQ(w().编辑框_全局_余额->Text(), c.after);
     }
 }
 

@@ -150,8 +150,7 @@ TEST_F(EntryLimitsTest, EveryBoxThatFeedsAColumnTakesOnlyWhatItHolds) {
     }
 }
 
-// Amount boxes: an optional leading minus, digits, one point, at most nine
-// digits; kept as typed.
+// Amount boxes: digits and one point, at most nine digits; kept as typed.
 TEST_F(EntryLimitsTest, AmountBoxesKeepWhatIsTypedUpToNineDigits) {
     struct Case {
         How how;
@@ -161,7 +160,7 @@ TEST_F(EntryLimitsTest, AmountBoxesKeepWhatIsTypedUpToNineDigits) {
     const std::vector<Case> cases = {
         {How::Typed, "1.5", "1.5"},
         {How::Typed, "123456789012345", "123456789"},
-        {How::Typed, "-12.25", "-12.25"},
+        {How::Typed, "-12.25", "12.25"},
         {How::Typed, "1.2.3", "1.23"},
         {How::Typed, "1234.567891", "1234.56789"},
         {How::Typed, "8😀元", "8"},
@@ -182,6 +181,81 @@ TEST_F(EntryLimitsTest, AmountBoxesKeepWhatIsTypedUpToNineDigits) {
             EXPECT_EQ(box->Text(), c.kept);
         }
     }
+}
+
+// No sign moves money: typed or pasted, a sign never gets into an amount
+// box, so nothing below zero reaches paylist or costlist; an amount that
+// counts as 0 is told where the panel would store nothing.
+TEST_F(EntryLimitsTest, AmountBoxesTakeNoSignAndTellAnAmountOfZero) {
+    LogInWithMember("1000");
+    enum class Box { Amount, Bonus, Total };
+    struct Case {
+        How how;
+        const char* entered;
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {How::Typed, "-50", "50"},  {How::Typed, "-0", "0"},     {How::Typed, "+5", "5"},
+        {How::Typed, "0.5", "0.5"}, {How::Pasted, "-50", ""},    {How::Pasted, "-0", ""},
+        {How::Pasted, "+5", ""},    {How::Pasted, "0.5", "0.5"},
+    };
+    using Table = std::vector<std::vector<std::string>>;
+    const auto pays = [] {
+        return Rows("SELECT `pay_money`,`pay_give`,`pay_total` FROM `paylist` ORDER BY `pay_id`");
+    };
+    const auto costs = [] {
+        return Rows("SELECT `cost_money`,`xm_money` FROM `costlist` ORDER BY `cost_id`");
+    };
+    for (const Box which : {Box::Amount, Box::Bonus, Box::Total}) {
+        for (const Case& c : cases) {
+            EditBox* box = which == Box::Amount  ? w().编辑框_新增会员_充值金额
+                           : which == Box::Bonus ? w().编辑框_新增会员_充值赠送
+                                                 : &total();
+            SCOPED_TRACE(box->objectName().toStdString() + " " + HowName(c.how) + " " + c.entered);
+            Table pay_rows = pays();
+            Table cost_rows = costs();
+            if (which == Box::Total) {
+                OpenPanel();
+            } else {
+                members().OpenRechargePanel();
+                if (which == Box::Bonus) {
+                    Enter(w().编辑框_新增会员_充值金额, How::Typed, "10");
+                }
+            }
+            ASSERT_EQ(box->Text(), "");
+            Enter(box, c.how, c.entered);
+            EXPECT_EQ(box->Text(), c.kept);
+            w().气球提示框1->hide();
+            PressLeft(which == Box::Total ? w().按钮_快速消费_确定结账
+                                          : w().按钮_会员管理_新增会员_确定);
+            const std::string kept = c.kept;
+            const bool zero = ToInt32(kept) == 0;
+            if (which == Box::Amount) {
+                EXPECT_EQ(Balloon(), zero ? "充值金额不能为0" : "充值成功");
+                if (!zero) {
+                    pay_rows.push_back({kept, "", kept});
+                }
+            } else if (which == Box::Bonus) {
+                EXPECT_EQ(Balloon(), "充值成功");
+                pay_rows.push_back({"10", kept, IntText(10 + ToInt32(kept))});
+            } else if (kept.empty()) {
+                EXPECT_FALSE(w().气球提示框1->Shown()) << "nothing entered, nothing told";
+            } else {
+                EXPECT_EQ(Balloon(), zero ? "消费金额必须大于0" : "操作成功");
+                if (!zero) {
+                    cost_rows.push_back({kept, kept});
+                }
+            }
+            EXPECT_EQ(pays(), pay_rows);
+            EXPECT_EQ(costs(), cost_rows);
+        }
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `paylist` WHERE `pay_money` LIKE '%-%' OR "
+                     "`pay_give` LIKE '%-%' OR `pay_total` LIKE '%-%'"),
+              "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `costlist` WHERE `cost_money` LIKE '%-%' OR "
+                     "`xm_money` LIKE '%-%'"),
+              "0");
 }
 
 // The item price box takes whole numbers only, at most nine digits: a price

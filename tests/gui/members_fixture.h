@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/config.h"
 #include "members/members.h"
 #include "platform/core/text.h"
 #include "support/db_fixture.h"
@@ -27,6 +28,9 @@ class MembersTest : public WindowTest {
         std::string error;
         ASSERT_TRUE(ResetTables(&error)) << error;
         WindowTest::SetUp();
+        // A shop past its first recharge: wyf.ini holds the method it last
+        // picked (a test of a first day removes the file).
+        WriteConfigKey(data::kSectionRecharge, data::kKeyDefaultPaymentMethod, "现金");
     }
 
     Members& members() { return *program().members; }

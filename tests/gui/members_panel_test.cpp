@@ -1,5 +1,9 @@
 // The new-member/recharge panel, the selected member and the current-member
 // box against the real server.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "data/config.h"
 #include "members_fixture.h"
 #include "platform/core/datetime.h"
@@ -101,6 +105,90 @@ TEST_F(MembersPanelTest, ChosenPaymentMethodIsSaved) {
     EXPECT_EQ(data::ReadConfig(data::kSectionRecharge, data::kKeyDefaultPaymentMethod), "支付宝");
 }
 
+// A shop's saved wyf.ini, GBK with CR LF, as its desks have written it for
+// years: both openers show its method, and a choice goes back under the
+// same section and key, the shop's other lines kept.
+TEST_F(MembersPanelTest, ShopsSavedPaymentMethodIsReadAndWrittenUnderItsKey) {
+    const std::string login =
+        "[\xC5\xE4\xD6\xC3]\r\n"  // [配置]
+        "\xD7\xEE\xBD\xFC\xB5\xC7\xC2\xBC\xB5\xC4\xD3\xC3\xBB\xA7"
+        "\xC3\xFB=Rudal\r\n";  // 最近登录的用户名=Rudal
+    const std::string recharge =
+        "[\xB3\xE4\xD6\xB5]\r\n"                              // [充值]
+        "\xC4\xAC\xC8\xCF\xB3\xE4\xD6\xB5\xB7\xBD\xCA\xBD=";  // 默认充值方式=
+    const std::string path = data::ConfigFilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << login << recharge << "\xCE\xA2\xD0\xC5\r\n";  // 微信
+    }
+    Select("1");
+    Click(w().按钮_充值);
+    auto& combo = *w().组合框_充值管理_充值方式;
+    EXPECT_EQ(combo.Text(), "微信");
+    combo.SetText("");
+    Click(w().按钮_新增会员);
+    EXPECT_EQ(combo.Text(), "微信");
+
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);  // the operator picks the next item
+    ASSERT_EQ(combo.Text(), "支付宝");
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, login + recharge + "\xD6\xA7\xB8\xB6\xB1\xA6\r\n");  // 支付宝
+}
+
+// With no wyf.ini the method box opens empty: a recharge without a method
+// is refused, nothing stored, until the operator picks one.
+TEST_F(MembersPanelTest, RechargeWithoutAPaymentMethodIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* user_rows_after;
+    };
+    const Case cases[] = {
+        {"recharge",
+         [&] {
+             Select("1");
+             members().OpenRechargePanel();
+         },
+         "2"},
+        {"new member's first recharge",
+         [&] {
+             members().OpenNewMemberPanel();
+             w().编辑框_新增会员_姓名->SetText("王五");
+             harness().dialogs.NextMessage(Answer::Cancel);  // no other member after this one
+         },
+         "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveConfigFile();
+        c.open();
+        auto& combo = *w().组合框_充值管理_充值方式;
+        ASSERT_EQ(combo.Text(), "");
+        const std::string card = w().编辑框_新增会员_卡号->Text();
+        w().编辑框_新增会员_充值金额->SetText("100");
+        Confirm();
+        EXPECT_EQ(Balloon(), "请选择充值方式");
+        EXPECT_EQ(PaylistCount(), "1");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist`"), "2");
+        EXPECT_TRUE(panel().Visible());
+
+        combo.setFocus();
+        QTest::keyClick(&combo, Qt::Key_Down);  // the operator picks a method
+        ASSERT_FALSE(combo.Text().empty());
+        Confirm();
+        EXPECT_EQ(Rows("SELECT `user_id`,`pay_money`,`pay_method` FROM `paylist` WHERE "
+                       "`pay_id` > 1"),
+                  (std::vector<std::vector<std::string>>{{card, "100", combo.Text()}}));
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist`"), c.user_rows_after);
+        Exec("DELETE FROM `paylist` WHERE `pay_id` > 1");
+        Exec("DELETE FROM `userlist` WHERE `user_id` > 2");
+        Click(w().按钮_会员管理_新增会员_取消);
+    }
+}
+
 TEST_F(MembersPanelTest, AvailableBalanceLineFollowsAmountAndBonus) {
     Select("1");
     members().OpenRechargePanel();
@@ -118,7 +206,7 @@ TEST_F(MembersPanelTest, RechargeInsertsOneRowWithThePanelsValues) {
         const char* bonus;
         const char* total;
     };
-    const Case cases[] = {{"200", "20", "220"}, {"200", "", "200"}, {"-50", "0", "-50"}};
+    const Case cases[] = {{"200", "20", "220"}, {"200", "", "200"}, {"1.5", "0.5", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         Select("1");
@@ -148,16 +236,42 @@ TEST_F(MembersPanelTest, RechargeInsertsOneRowWithThePanelsValues) {
     }
 }
 
-TEST_F(MembersPanelTest, ZeroAmountInRechargeModeDoesNothing) {
+// An amount that counts as 0 stores no recharge; in recharge mode the
+// operator is told so rather than left with a button that does nothing.
+TEST_F(MembersPanelTest, ZeroAmountInRechargeModeIsTold) {
     Select("1");
     members().OpenRechargePanel();
-    for (const char* amount : {"", "0", "00"}) {
+    for (const char* amount : {"", "0", "00", "0.5", "."}) {
+        SCOPED_TRACE(amount);
+        w().气球提示框1->hide();
         w().编辑框_新增会员_充值金额->SetText(amount);
         w().编辑框_新增会员_充值赠送->SetText("10");
         Confirm();
-        EXPECT_EQ(PaylistCount(), "1") << amount;
+        EXPECT_EQ(PaylistCount(), "1");
         EXPECT_TRUE(panel().Visible());
-        EXPECT_FALSE(w().气球提示框1->Shown());
+        EXPECT_TRUE(w().气球提示框1->Shown());
+        EXPECT_EQ(Balloon(), "充值金额不能为0");
+        EXPECT_EQ(w().气球提示框1->ShownAt(), QPoint(500, 390));
+    }
+}
+
+// In new-member mode the same amounts add the member without a recharge.
+TEST_F(MembersPanelTest, ZeroAmountInNewMemberModeAddsTheMemberOnly) {
+    members().OpenNewMemberPanel();
+    int card = 3;
+    for (const char* amount : {"0", "0.5"}) {
+        SCOPED_TRACE(amount);
+        w().编辑框_新增会员_卡号->SetText(IntText(card));
+        w().编辑框_新增会员_姓名->SetText("王五");
+        w().编辑框_新增会员_充值金额->SetText(amount);
+        w().编辑框_新增会员_充值赠送->SetText("10");
+        harness().dialogs.NextMessage(Answer::Ok);  // add another
+        Confirm();
+        EXPECT_EQ(Balloon(), "新增会员成功");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist` WHERE `user_id` = " + IntText(card)),
+                  "1");
+        EXPECT_EQ(PaylistCount(), "1");
+        ++card;
     }
 }
 
@@ -392,7 +506,7 @@ TEST_F(MembersPanelTest, NumbersShowWholeAtTheLargestValues) {
     };
     const std::vector<Case> cases = {
         {"2147483647", "1999999998", "999999999", "999999999", "充值后可用余额:1999999998元"},
-        {"2147483646", "-1999999998", "-999999999", "-999999999", "充值后可用余额:-1999999998元"},
+        {"2147483646", "-1999999998", "999999999", "999999999", "充值后可用余额:1999999998元"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);

@@ -117,10 +117,11 @@ TEST_F(LoginNamesTest, ServerDownGivesAnEmptyDropDownAndTheLoginSaysSo) {
     EXPECT_EQ(run.program->LoggedIn, 0);
     EXPECT_EQ(LastLoginName(), "Rudal");
 
-    // The server back, the next login that reaches it reads the list again.
+    // The server back, the next login, 10 s later, reaches it and reads the
+    // list again.
     ASSERT_EQ(RunDbScript("start"), 0);
     restart.started = true;
-    run.clock.Advance(61000);
+    run.clock.Advance(10000);
     run.LogIn("Rudal", "wrong");
     EXPECT_EQ(run.dialogs.Last()->text, "登录失败，请检查网络用户名密码");
     run.WaitForLoginNames();

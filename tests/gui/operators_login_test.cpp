@@ -2,6 +2,9 @@
 // failed attempt leaves, the 2000 ms wait and the hand-over to the members page.
 #include <QLineEdit>
 #include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "operators_support.h"
 
@@ -12,6 +15,8 @@ using LoginTest = OperatorsTest;
 
 const char* const kFailure = "登录失败，请检查网络用户名密码";
 const char* const kNoInput = "登录失败，你没有输入用户名和密码";
+const char* const kUnreachable = "登录失败，无法连接服务器，请检查网络后重试";
+const char* const kAccountRefused = "登录失败，数据库拒绝了本程序的账号，请联系管理员";
 
 void ExpectBox(const AskedDialog* asked, const std::string& text) {
     ASSERT_NE(asked, nullptr);
@@ -179,6 +184,145 @@ TEST_F(LoginTest, FailedAttemptsShowOneBoxKeepTheRowTextsAndCanBeRepeated) {
     EXPECT_TRUE(run.dialogs.Asked().empty());
     EXPECT_EQ(run.program->LoggedIn, 1);
     EXPECT_EQ(run.program->CurrentOperator.boss_id, id);
+}
+
+// Runs what it holds when it goes, unless told otherwise: the test server
+// is mended even when a test ends early.
+struct Mend {
+    std::function<void()> run;
+    ~Mend() {
+        if (run) {
+            run();
+        }
+    }
+    void Now() {
+        run();
+        run = nullptr;
+    }
+};
+
+// Root's statement on the test server, through scripts/db.sh.
+void RootSql(const std::string& sql) {
+    EXPECT_EQ(RunDbScript("sql -e \"" + sql + "\""), 0) << sql;
+}
+
+// The program's accounts on the test server, as scripts/db.sh makes them.
+std::vector<std::string> ProgramAccounts() {
+    const std::string account = data::DbEndpoint::kAccount;
+    return {"'" + account + "'@'127.0.0.1'", "'" + account + "'@'localhost'"};
+}
+
+// The password typed again and the button pressed; the name stays as it is.
+void RetryWithPassword(ProgramRun& run, const std::string& password) {
+    run.w().编辑框_密码->SetText("");
+    Type(run.w().编辑框_密码, password);
+    Click(run.w().按钮_登录系统);
+}
+
+// The program started before its server: the login-name list stays unread,
+// start-up says nothing, logins 10 s apart say the server is away, and the
+// first login after the server answers gets in.
+TEST_F(LoginTest, TheProgramStartedBeforeItsServerGetsInOnceItAnswers) {
+    const std::string id = AddBoss("Rudal", "老板", "888888");
+    ASSERT_EQ(RunDbScript("stop"), 0);
+    Mend start{[] { EXPECT_EQ(RunDbScript("start"), 0); }};
+    ProgramRun run;
+    run.Start();
+    EXPECT_EQ(run.w().组合框_登录用户名->ItemCount(), 0);
+    EXPECT_TRUE(run.dialogs.Asked().empty());
+    for (int i = 0; i < 2; ++i) {
+        run.clock.Advance(10000);
+        run.dialogs.ClearAsked();
+        run.LogIn("Rudal", "888888");
+        ASSERT_EQ(run.dialogs.Asked().size(), 1u);
+        ExpectBox(run.dialogs.Last(), kUnreachable);
+        EXPECT_EQ(run.program->LoggedIn, 0);
+    }
+    start.Now();
+    run.clock.Advance(10000);
+    run.dialogs.ClearAsked();
+    run.LogIn("Rudal", "888888");
+    EXPECT_TRUE(run.dialogs.Asked().empty());
+    EXPECT_EQ(run.program->LoggedIn, 1);
+    EXPECT_EQ(run.program->CurrentOperator.boss_id, id);
+    // Every request found no connection and tried one: start-up's and each login's.
+    EXPECT_EQ(run.program->db.ConnectAttempts(), 4);
+}
+
+// A failed login says what the program knows of its cause, and leaves the
+// name typed in place: the login-name list, read again once the server
+// answers, does not put the remembered name there, so the attempts that
+// follow check the typed name's account.
+TEST_F(LoginTest, AFailedLoginTellsItsCauseAndKeepsTheTypedName) {
+    AddBoss("Rudal", "老板", "888888");
+    const std::string clerk = AddBoss("13800138000", "店员", "123456");
+    const std::string typed = "13800138000";
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        std::function<void()> mend;
+        const char* told;
+    };
+    auto start = [] { EXPECT_EQ(RunDbScript("start"), 0); };  // provisions the accounts again
+    const std::vector<Case> cases = {
+        {"server stopped", [] { EXPECT_EQ(RunDbScript("stop"), 0); }, start, kUnreachable},
+        {"the account's password changed on the server",
+         [] {
+             for (const std::string& account : ProgramAccounts()) {
+                 RootSql("ALTER USER " + account + " IDENTIFIED BY 'not-ours'");
+             }
+         },
+         start, kAccountRefused},
+        {"the account's schema taken away",
+         [] {
+             for (const std::string& account : ProgramAccounts()) {
+                 RootSql("REVOKE ALL PRIVILEGES ON " + std::string(data::DbEndpoint::kSchema) +
+                         ".* FROM " + account);
+             }
+         },
+         start, kAccountRefused},
+        {"bosslist renamed", [] { Exec("RENAME TABLE `bosslist` TO `bosslist_away`"); },
+         [] { Exec("RENAME TABLE `bosslist_away` TO `bosslist`"); }, kFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveConfigFile();
+        WriteConfigKey("配置", "最近登录的用户名", "Rudal");
+        c.fault();
+        Mend mend{c.mend};
+        ProgramRun run;
+        run.Start();
+        ASSERT_EQ(run.w().组合框_登录用户名->ItemCount(), 0);
+        EXPECT_TRUE(run.dialogs.Asked().empty());
+
+        run.clock.Advance(10000);
+        run.LogIn(typed, "123456");
+        ASSERT_EQ(run.dialogs.Asked().size(), 1u);
+        ExpectBox(run.dialogs.Last(), c.told);
+        EXPECT_EQ(run.program->LoggedIn, 0);
+        run.WaitForLoginNames();
+        EXPECT_EQ(run.w().组合框_登录用户名->Text(), typed);
+        EXPECT_EQ(run.w().编辑框_用户名->Text(), typed);
+
+        // Mended: a wrong password reaches the server and reads the list
+        // again; the typed name stays for the next attempt.
+        mend.Now();
+        run.clock.Advance(10000);
+        run.dialogs.ClearAsked();
+        RetryWithPassword(run, "wrong");
+        ASSERT_EQ(run.dialogs.Asked().size(), 1u);
+        ExpectBox(run.dialogs.Last(), kFailure);
+        run.WaitForLoginNames();
+        EXPECT_EQ(run.LoginNames(), (std::vector<std::string>{"Rudal", typed}));
+        EXPECT_EQ(run.w().组合框_登录用户名->Text(), typed);
+
+        run.dialogs.ClearAsked();
+        RetryWithPassword(run, "123456");
+        EXPECT_TRUE(run.dialogs.Asked().empty());
+        EXPECT_EQ(run.program->LoggedIn, 1);
+        EXPECT_EQ(run.program->CurrentOperator.boss_id, clerk);
+        EXPECT_EQ(LastLoginName(), typed);
+    }
 }
 
 TEST_F(LoginTest, EmptyNameOrPasswordAsksNothingOfTheServer) {

@@ -1,7 +1,12 @@
 // Adding operators: the checks and their focus, the INSERT with any text,
 // a login name already held, the balloons, and the new login name at the
 // next start.
+#include <QClipboard>
+
+#include "members/members.h"
+#include "operators/operator_statements.h"
 #include "operators_support.h"
+#include "ui/menus.h"
 
 namespace kob::test {
 namespace {
@@ -18,13 +23,12 @@ struct TypedCase {
     Boxes typed;
 };
 
-class NewOperatorTest : public SettingsRunTest {
+// The panel open for the operator logged in with login_name.
+class AddOperatorPanelTest : public SettingsRunTest {
   protected:
-    void SetUp() override {
-        SettingsRunTest::SetUp();
-        rudal_ = AddBoss("Rudal", "老板", "888888");
-        StartInSettings("Rudal", "888888");
-        OpenPanel(w().按钮_系统设置_新增管理员, w().外形框_系统设置_新增管理员, "888888");
+    void StartAs(const std::string& login_name, const std::string& password) {
+        StartInSettings(login_name, password);
+        OpenPanel(w().按钮_系统设置_新增管理员, w().外形框_系统设置_新增管理员, password);
     }
 
     void Fill(const Boxes& b) {
@@ -46,8 +50,26 @@ class NewOperatorTest : public SettingsRunTest {
         EXPECT_EQ(w().气球提示框1->ShownAt(), QPoint(600, 290));
         EXPECT_TRUE(run().dialogs.Asked().empty());
     }
+};
 
+class NewOperatorTest : public AddOperatorPanelTest {
+  protected:
+    void SetUp() override {
+        AddOperatorPanelTest::SetUp();
+        rudal_ = AddBoss("Rudal", "老板", "888888");
+        StartAs("Rudal", "888888");
+    }
     std::string rudal_;
+};
+
+// The privileged row not entered yet: an ordinary operator at the panel.
+class ReservedNameTest : public AddOperatorPanelTest {
+  protected:
+    void SetUp() override {
+        AddOperatorPanelTest::SetUp();
+        AddBoss("13800", "店员", "111");
+        StartAs("13800", "111");
+    }
 };
 
 TEST_F(NewOperatorTest, RefusedBoxesPutTheFocusWhereTheOperatorMustType) {
@@ -109,14 +131,14 @@ TEST_F(NewOperatorTest, AnyTextIsInsertedAsANewLoginName) {
 }
 
 // The login finds an account by its login name as the server compares it
-// (case and trailing blanks aside): an account under a name already held
-// could never log in, so it is refused and nothing is stored.
+// (case aside): an account under a name already held could never log in, so
+// it is refused and nothing is stored.
 TEST_F(NewOperatorTest, ALoginNameAlreadyHeldIsRefused) {
     AddBoss("13800", "店员", "111");
+    AddBoss("Li", "店员", "111");
     const std::vector<TypedCase> cases = {
-        {"the same name", {"另一个老板", "Rudal", "888888", "888888"}},
-        {"another case", {"另一个老板", "rudal", "1", "1"}},
-        {"a trailing blank", {"另一个老板", "13800 ", "1", "1"}},
+        {"the same name", {"另一个老板", "13800", "888888", "888888"}},
+        {"another case", {"另一个老板", "lI", "1", "1"}},
     };
     const auto rows = BossRows();
     for (const TypedCase& c : cases) {
@@ -189,6 +211,91 @@ TEST_F(NewOperatorTest, TheNewLoginNameIsListedFromTheNextStart) {
     EXPECT_EQ(next.program->CurrentOperator.boss_name, "店员'甲");
     EXPECT_EQ(next.program->CurrentOperator.boss_tel, "1380013\\8000");
     EXPECT_NE(next.program->CurrentOperator.boss_id, rudal_);
+}
+
+// The privileged login name is reserved: no spelling the server holds equal
+// to it, and no login name with blanks at either end or a control character
+// (look-alikes in the login list), is stored. An ordinary name still goes in,
+// and the privileged row entered by hand still logs in and acts.
+TEST_F(ReservedNameTest, ThePrivilegedNameAndLookAlikesAreRefused) {
+    const char* const kReserved = "该登录用户名已保留，不能添加";
+    const char* const kLookAlike = "登录用户名的首尾不能有空格，也不能含有控制字符";
+    struct Case {
+        const char* login_name;
+        const char* balloon;
+    };
+    const std::vector<Case> cases = {
+        {"Rudal", kReserved},
+        {"rudal", kReserved},
+        {"RUDAL", kReserved},
+        {"Rudal ", kLookAlike},
+        {" Rudal", kLookAlike},
+        {"Ru\tdal", kLookAlike},
+        {"Rudal\t", kLookAlike},
+        {"\xe3\x80\x80"
+         "13900",
+         kLookAlike},  // an ideographic blank
+        {"139\x01"
+         "00",
+         kLookAlike},
+    };
+    const auto rows = BossRows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login_name);
+        const Boxes typed{"冒充", c.login_name, "1", "1"};
+        Fill({typed.name, "", typed.password, typed.confirmation});
+        // Pasted, as a tab cannot be typed into the box.
+        w().编辑框_新增管理员_手机号->Focus();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.login_name));
+        QTest::keyClick(w().编辑框_新增管理员_手机号, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(Read(), typed);
+        Click(w().按钮_系统设置_新增管理员_确认);
+        ExpectBalloon(c.balloon);
+        EXPECT_EQ(Read(), typed);
+        EXPECT_EQ(run().Focused(), w().编辑框_新增管理员_手机号);
+        EXPECT_EQ(BossRows(), rows);
+    }
+    Fill({"店员乙", "13900 2", "222", "222"});
+    Click(w().按钮_系统设置_新增管理员_确认);
+    ExpectBalloon("操作成功，你可以使用新账户登录系统");
+    ASSERT_EQ(BossRows().size(), rows.size() + 1);
+    EXPECT_EQ(BossRows().back()[1], "13900 2");
+
+    // The administrator enters the privileged row by hand.
+    AddBoss("Rudal", "老板", "888888");
+    Exec("INSERT INTO `userlist`(`user_id`,`user_name`) VALUES (1,'Tom')");
+    ProgramRun next;
+    next.Start();
+    next.LogIn("Rudal", "888888");
+    ASSERT_EQ(next.program->LoggedIn, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !next.program->members->TotalsWorkerRunning() &&
+                   next.program->MemberListRefreshing == 0;
+        },
+        20000));
+    next.w().超级列表框_会员管理_会员列表->SetSelectedRow(0);
+    next.dialogs.NextMenuChoice(menus::k删除会员);
+    next.dialogs.NextMessage(Answer::Ok);
+    next.program->members->ShowMemberMenu();
+    EXPECT_EQ(next.w().气球提示框1->Text(), "删除会员成功，卡号为：1、会员姓名为：Tom");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `userlist`"), "0");
+}
+
+// The server decides what equals the privileged name, as it compares login
+// names in bosslist: case and trailing blanks aside, nothing else.
+TEST_F(OperatorsTest, TheServerSaysWhichLoginNamesAreReserved) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Rudal", "1"},  {"rUDAL", "1"},   {"Rudal ", "1"}, {"Rudal   ", "1"},
+        {" Rudal", "0"}, {"Rudal\t", "0"}, {"Rudalx", "0"}, {"Ruda", "0"},
+    };
+    for (const auto& [login_name, reserved] : cases) {
+        SCOPED_TRACE(login_name);
+        const auto rows =
+            Rows(OperatorInsertPrecheck(OperatorInsertWrite(login_name, "x", "y"), login_name));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][2], reserved);
+    }
 }
 
 }  // namespace

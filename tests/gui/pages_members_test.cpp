@@ -114,8 +114,8 @@ TEST_F(MembersPageTest, ColourButtonCaptionTakesTheHoverColour) {
     EXPECT_TRUE(orange);
 }
 
-// Recharge amount, bonus and checkout total: an optional leading minus,
-// digits and one point, kept as typed.
+// Recharge amount, bonus and checkout total: digits and one point, kept as
+// typed; no sign.
 TEST_F(MembersPageTest, MoneyBoxesTakeAmountsOnly) {
     ShowPage();
     w().外形框_新增会员->Show();
@@ -127,7 +127,7 @@ TEST_F(MembersPageTest, MoneyBoxesTakeAmountsOnly) {
         const char* kept;
     };
     const std::vector<Case> cases = {
-        {"123", "123"}, {"12a3", "123"}, {"-50", "-50"}, {"5-0", "50"},
+        {"123", "123"}, {"12a3", "123"}, {"-50", "50"}, {"5-0", "50"},
         {"1.5", "1.5"}, {"abc", ""},     {"充值", ""},
     };
     for (EditBox* box : {w().编辑框_新增会员_充值金额, w().编辑框_新增会员_充值赠送,

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -98,19 +101,20 @@ TEST_F(ControlsTest, MaskedEditShowsOneStarPerCharacter) {
     EXPECT_EQ(box->displayText().toStdString(), "**");
 }
 
-TEST_F(ControlsTest, AmountEditTakesAMinusDigitsAndOnePoint) {
+TEST_F(ControlsTest, AmountEditTakesDigitsAndOnePoint) {
     const std::vector<std::pair<const char*, const char*>> typed_and_kept = {
-        {"-12", "-12"},
+        {"-12", "12"},
+        {"+12", "12"},
         {"12a3", "123"},
         {"1.5", "1.5"},
         {"1.2.3", "1.23"},
         {"abc", ""},
         {"1-2", "12"},
-        {"--5", "-5"},
+        {"--5", "5"},
         {" 7", "7"},
         {"0042", "0042"},
         {".5", ".5"},
-        {"-", "-"},
+        {"-", ""},
         {"123456789012345", "123456789"},
         {"1.23456789", "1.23456789"},
         {"12345.678901", "12345.6789"},
@@ -518,6 +522,34 @@ TEST_F(ControlsTest, DateBoxReportsChangesOfItsValue) {
     QTest::keyClick(box, Qt::Key_Up);  // the operator steps the day
     EXPECT_EQ(changes, 2);
     EXPECT_DOUBLE_EQ(box->Value(), 45002.5);
+}
+
+TEST_F(ControlsTest, DateBoxCalendarIsChineseWhateverTheLocale) {
+    // An English system: a box made there still names months and days in Chinese.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* box = Make<DateBox>({8, 41, 170, 28});
+    QLocale::setDefault(before);
+    box->SetValue(45000.5);  // 2023-03-15
+    QCalendarWidget* calendar = box->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    calendar->setCurrentPage(2023, 3);
+    calendar->show();
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toStdString(), "三月");
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    std::vector<std::string> header;
+    for (int c = 0; c < days->model()->columnCount(); ++c) {
+        const std::string name = days->model()->index(0, c).data().toString().toStdString();
+        if (!name.empty()) {  // not the week-number column
+            header.push_back(name);
+        }
+    }
+    EXPECT_EQ(header,
+              (std::vector<std::string>{"周日", "周一", "周二", "周三", "周四", "周五", "周六"}));
+    EXPECT_EQ(box->text().toStdString(), "2023-03-15 12:00:00");
 }
 
 // -------------------------------------------------------------- page stack

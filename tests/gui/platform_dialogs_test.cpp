@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <thread>
 
@@ -99,6 +100,34 @@ TEST(QtDialogsTest, InputBoxTakesTextMaskedOrNot) {
     }
     WhenUp([](QWidget* up) { qobject_cast<QDialog*>(up)->reject(); });
     EXPECT_EQ(dialogs.Input("p", "t", "given", false), std::nullopt);
+}
+
+// A box without a title: the window system names an untitled window after
+// the program, so the bar must hold a title that shows as nothing.
+TEST(QtDialogsTest, BoxWithoutTitleHasABlankTitleBar) {
+    QtDialogs dialogs;
+    auto expect_blank_bar = [](QWidget* up) {
+        ASSERT_NE(up->windowHandle(), nullptr);
+        const QString bar = up->windowHandle()->title();
+        EXPECT_FALSE(bar.isEmpty());
+        EXPECT_TRUE(bar.trimmed().isEmpty()) << bar.toStdString();
+    };
+    WhenUp([&](QWidget* up) {
+        ASSERT_NE(qobject_cast<QMessageBox*>(up), nullptr);
+        expect_blank_bar(up);
+        EXPECT_EQ(qobject_cast<QMessageBox*>(up)->text().toStdString(),
+                  "您没有权限，请更换账号后使用");
+        qobject_cast<QMessageBox*>(up)->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(
+        dialogs.Message("您没有权限，请更换账号后使用", "", MessageButtons::Ok, MessageIcon::None),
+        Answer::Ok);
+    WhenUp([&](QWidget* up) {
+        ASSERT_NE(qobject_cast<QInputDialog*>(up), nullptr);
+        expect_blank_bar(up);
+        qobject_cast<QDialog*>(up)->reject();
+    });
+    EXPECT_EQ(dialogs.Input("p", "", "", false), std::nullopt);
 }
 
 // An input box whose text goes into a column keeps what an edit box feeding

@@ -1,8 +1,10 @@
 // The report list as the handlers use it: cells, hidden columns, the
-// selected row and its change events, sorting, header images, the spare
-// list's multi-selection and writes from a worker thread.
+// selected row and its change events, the program's column sort, header
+// images, the spare list's multi-selection, writes from a worker thread, and
+// Qt's model contract through all of it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -10,11 +12,17 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/program.h"
+#include "platform/core/sort_order.h"
 #include "platform/gui/report_list.h"
 #include "support/report_rows.h"
+#include "support/window_fixture.h"
+#include "ui/sort.h"
 
 namespace kob {
 namespace {
@@ -160,31 +168,177 @@ TEST_F(ReportListTest, KeysAndHeaderClicksReachTheirHandlers) {
     EXPECT_EQ(Column(0), (std::vector<std::string>{"0", "1", "2"}));
 }
 
-TEST_F(ReportListTest, SortIsStableAndTheSelectionFollowsItsRow) {
-    const std::vector<std::vector<std::string>> rows = {{"0", "b"}, {"1", "a"}, {"2", "b"},
-                                                        {"3", "a"}, {"4", "c"}, {"5", "b"}};
+// The program's column sort on the list: rows with equal keys keep their
+// order either way (more rows than a library sort keeps in order by chance),
+// and the selected row moves with its row, raising nothing.
+TEST_F(ReportListTest, ColumnSortKeepsTiesInOrderBothWaysAndTheSelectionFollowsItsRow) {
+    test::WindowHarness harness;  // the program whose sort state the sort keeps
+    const std::string keys = "bacbcabbacabcbaacbcabbcaacbbacabcbbacacb";
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        rows.push_back({std::to_string(i), std::string(1, keys[i])});
+    }
     list_->AddRows(rows);
-    list_->SetSelectedRow(2);
+    // Row ids by key in the order given, each key's rows in their first order.
+    const auto ids = [&keys](std::string_view key_order) {
+        std::vector<std::string> out;
+        for (char key : key_order) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i] == key) {
+                    out.push_back(std::to_string(i));
+                }
+            }
+        }
+        return out;
+    };
+    list_->SetSelectedRow(0);
     changes_.clear();
-    SortRows(*list_, [this](int a, int b) { return list_->Cell(a, 1) < list_->Cell(b, 1); });
-    EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "3", "0", "2", "5", "4"}));
-    EXPECT_EQ(list_->SelectedRow(), 3);
-    EXPECT_EQ(list_->Cell(list_->SelectedRow(), 0), "2");
+
+    SortListByColumn(*harness.program, *list_, 1, kSortText);  // the first sort ascends
+    EXPECT_EQ(Column(0), ids("abc"));
+    EXPECT_EQ(list_->Cell(list_->SelectedRow(), 0), "0");
+    SortListByColumn(*harness.program, *list_, 1, kSortText);
+    EXPECT_EQ(Column(0), ids("cba"));
+    const int moved = list_->SelectedRow();
+    EXPECT_EQ(list_->Cell(moved, 0), "0");
     EXPECT_TRUE(changes_.empty());
 
-    // Descending, with keys made before the sort as the column sort does.
-    std::vector<std::string> keys;
-    for (int r = 0; r < list_->RowCount(); ++r) {
-        keys.push_back(list_->Cell(r, 1));
-    }
-    SortRows(*list_, [&keys](int a, int b) { return keys[size_t(a)] > keys[size_t(b)]; });
-    EXPECT_EQ(Column(0), (std::vector<std::string>{"4", "0", "2", "5", "1", "3"}));
-    EXPECT_EQ(list_->Cell(list_->SelectedRow(), 0), "2");
-    // Later changes still report against the moved row.
-    list_->SetSelectedRow(2);
+    // Later changes report against the moved row.
+    list_->SetSelectedRow(moved);
     EXPECT_TRUE(changes_.empty());
-    list_->SetCell(0, 1, "z");
-    EXPECT_EQ(list_->model()->data(list_->model()->index(0, 1)).toString().toStdString(), "z");
+    list_->SetCell(moved, 1, "z");
+    EXPECT_EQ(list_->model()->data(list_->model()->index(moved, 1)).toString().toStdString(), "z");
+    EXPECT_EQ(list_->Cell(moved, 0), "0");
+    list_->SetSelectedRow(0);
+    EXPECT_EQ(changes_, std::vector<int>{0});
+}
+
+// What QAbstractItemModelTester finds wrong with a model: it warns in a
+// category of its own, each warning kept with the step it came in.
+class ModelTesterWarnings {
+  public:
+    ModelTesterWarnings() {
+        found_ = this;
+        previous_ = qInstallMessageHandler(&Handle);
+    }
+    ~ModelTesterWarnings() {
+        qInstallMessageHandler(previous_);
+        found_ = nullptr;
+    }
+    ModelTesterWarnings(const ModelTesterWarnings&) = delete;
+    ModelTesterWarnings& operator=(const ModelTesterWarnings&) = delete;
+    void Step(std::string name) { step_ = std::move(name); }
+    std::string All() const {
+        std::string all;
+        for (const auto& message : messages_) {
+            all += message + "\n";
+        }
+        return all;
+    }
+    bool Empty() const { return messages_.empty(); }
+
+  private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (found_ != nullptr && type == QtWarningMsg && context.category != nullptr &&
+            std::string_view(context.category) == "qt.modeltest") {
+            found_->messages_.push_back(found_->step_ + ": " + text.toStdString());
+            return;
+        }
+        if (previous_ != nullptr) {
+            previous_(type, context, text);
+        }
+    }
+    static inline ModelTesterWarnings* found_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    std::string step_ = "attached";
+    std::vector<std::string> messages_;
+};
+
+// The list's model keeps Qt's model contract through every change the
+// program makes to a list, the model tester watching throughout.
+TEST_F(ReportListTest, ModelKeepsTheContractThroughEveryChange) {
+    test::WindowHarness harness;  // the program whose sort state the sort keeps
+    Program& program = *harness.program;
+    ModelTesterWarnings warnings;
+    QAbstractItemModelTester tester(list_->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    warnings.Step("rows added");
+    AddNumbered(5);
+    list_->AddRows({{"9", "卡9", "张三", "2024-03-05 09:00:00"}, {}});
+    list_->AddRows({});
+    warnings.Step("columns added");
+    std::vector<CellColumn> columns(3);  // the fourth column left empty
+    for (int i = 0; i < 3; ++i) {
+        columns[0].Add(std::to_string(20 + i));
+        columns[1].Add("卡" + std::to_string(20 + i));
+    }
+    columns[2].Add("李四");  // a column shorter than the others
+    list_->AddColumns(std::move(columns));
+    list_->AddColumns({});
+    warnings.Step("rows copied");
+    ReportList source(window_.get());
+    source.SetColumns({{"a", 0}, {"b", 80}});
+    source.AddRows({{"30", "卡30"}, {"31", "卡31"}, {"32", "卡32"}});
+    list_->AddRowsFrom(source, {2, 0, 7});
+    ASSERT_EQ(list_->RowCount(), 13);
+
+    warnings.Step("cells set");
+    list_->SetSelectedRow(3);
+    list_->SetCell(0, 2, "王");
+    list_->SetCell(1, 2, std::string(300, 'x'));
+    list_->SetCell(99, 2, "nobody");
+    list_->SetCell(0, 9, "nowhere");
+    warnings.Step("a column set whole");
+    const std::vector<std::string> times = {
+        "2024-03-05 10:00:00", "2024-03-05 09:00:00", "", "2024-03-04 23:59:59",
+        "2024-03-05 09:00:00", "2024-03-05 10:00:00", "", "2024-03-05 09:00:00",
+        "2024-03-04 23:59:59", "2024-03-05 09:00:00", "", "2024-03-05 10:00:00",
+        "2024-03-05 09:00:00"};
+    CellColumn time_column;
+    for (const auto& time : times) {
+        time_column.Add(time);
+    }
+    EXPECT_TRUE(list_->SetColumnCells(3, std::move(time_column)));
+    EXPECT_FALSE(list_->SetColumnCells(3, CellColumn()));
+
+    warnings.Step("sorted ascending");
+    SortListByColumn(program, *list_, 3, kSortDateTime);
+    EXPECT_EQ(list_->Cell(0, 3), "");
+    EXPECT_EQ(list_->Cell(12, 3), "2024-03-05 10:00:00");
+    warnings.Step("sorted descending");
+    SortListByColumn(program, *list_, 3, kSortDateTime);
+    EXPECT_EQ(list_->Cell(0, 3), "2024-03-05 10:00:00");
+    warnings.Step("sorted by another column");
+    SortListByColumn(program, *list_, 0, kSortNumber);
+    SortListByColumn(program, *list_, 2, kSortText);
+    EXPECT_EQ(list_->Cell(list_->SelectedRow(), 0), "3");
+
+    warnings.Step("header images");
+    list_->SetHeaderImage(1, 0);
+    list_->SetHeaderImage(9, 1);
+    list_->SetHeaderArrows(false);
+    list_->SetHeaderArrows(true);
+    EXPECT_EQ(list_->HeaderImage(1), 0);
+
+    warnings.Step("rows marked");
+    list_->SetMultiSelect(true);
+    list_->SetRowsSelected({1, 0, 1, 0, 0, 1});
+    SortListByColumn(program, *list_, 0, kSortNumber);
+    list_->SetSelectedRow(4);
+    list_->SetMultiSelect(false);
+
+    warnings.Step("emptied");
+    list_->DeleteAllRows();
+    list_->DeleteAllRows();
+    SortListByColumn(program, *list_, 1, kSortText);
+    warnings.Step("loaded again");
+    AddNumbered(3);
+    list_->SetColumns({{"充值ID", 0}, {"会员卡号", 80}, {"姓名", 100}});
+    SortListByColumn(program, *list_, 1, kSortText);
+    list_->DeleteAllRows();
+
+    EXPECT_TRUE(warnings.Empty()) << warnings.All();
 }
 
 TEST_F(ReportListTest, HeaderImagesAndTheSortArrows) {

@@ -17,8 +17,17 @@ constexpr const char* kUnread = "网络异常，未能读取数据，请稍后�
 
 enum class Fault { Stopped, Frozen };
 
-class FailedReadTest : public ServerAwayTest, public ::testing::WithParamInterface<size_t> {
-  public:  // for the table of cases
+// A gtest name for a case's description.
+std::string TestName(const char* what) {
+    std::string name;
+    for (const char c : std::string(what)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+class ServerAwayReadTest : public ServerAwayTest {
+  public:  // for the tables of cases
     using CheckoutTest::AddItem;
     using CheckoutTest::LogInWithMember;
     using CheckoutTest::OpenPanel;
@@ -31,7 +40,6 @@ class FailedReadTest : public ServerAwayTest, public ::testing::WithParamInterfa
     using WindowTest::w;
     Records& records() { return *program().records; }
 
-    void RunCase(Fault fault);
     // act runs with the server away as fault says; true when, meanwhile, the
     // window kept handling its timers with spinner shown.
     bool Away(Fault fault, QWidget* spinner, const std::function<void()>& act) {
@@ -55,6 +63,11 @@ class FailedReadTest : public ServerAwayTest, public ::testing::WithParamInterfa
         sampler.stop();
         return ticks >= 5 && (spinner == nullptr || shown);
     }
+};
+
+class FailedReadTest : public ServerAwayReadTest, public ::testing::WithParamInterface<size_t> {
+  public:
+    void RunCase(Fault fault);
 };
 
 struct ReadCase {
@@ -104,12 +117,60 @@ TEST_P(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
 
 INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::Range<size_t>(0, Cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                             std::string name;
-                             for (const char c : std::string(Cases()[info.param].what)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
+                             return TestName(Cases()[info.param].what);
                          });
+
+// A server restarted under a busy desk: reloads of the member list 10 s
+// apart are told while it is away, and the first one after it answers gets
+// through. The outage is found by the reload's statement, by the renewal of a
+// connection left alone for more than 60000 ms, or by a read time-out on a
+// frozen server, where each try waits with the spinner.
+struct ReloadCase {
+    const char* what;
+    Fault fault;
+    uint32_t pause_before_ms;  // since the desk's previous request
+};
+
+class ReloadAfterOutageTest : public ServerAwayReadTest,
+                              public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadAfterOutageTest, TheFirstReloadAfterTheServerAnswersGetsThrough) {
+    const ReloadCase& c = GetParam();
+    ASSERT_TRUE(ResetTables());
+    list().DeleteAllRows();
+    LogInWithMember("100");
+    ASSERT_EQ(list().RowCount(), 1);
+    harness().dialogs.ClearAsked();
+    harness().clock.Advance(c.pause_before_ms);
+    const bool ran = Away(c.fault, w().载入条_会员, [&] {
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) {
+                harness().clock.Advance(10000);
+            }
+            Click(w().按钮_会员管理_搜索);
+            ASSERT_EQ(harness().dialogs.Asked().size(), static_cast<size_t>(i + 1));
+            EXPECT_EQ(LastAsked()->text, kUnread);
+            EXPECT_EQ(list().RowCount(), 1);
+        }
+    });
+    if (c.fault == Fault::Frozen) {
+        EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
+    }
+    AddMember(2, "Ann");
+    harness().dialogs.ClearAsked();
+    harness().clock.Advance(10000);
+    Click(w().按钮_会员管理_搜索);
+    WaitForTotals();
+    EXPECT_TRUE(harness().dialogs.Asked().empty());
+    EXPECT_EQ(list().RowCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloads, ReloadAfterOutageTest,
+    ::testing::Values(ReloadCase{"stopped, found by the statement", Fault::Stopped, 10000},
+                      ReloadCase{"stopped, found by the renewal", Fault::Stopped, 60001},
+                      ReloadCase{"frozen", Fault::Frozen, 10000}),
+    [](const ::testing::TestParamInfo<ReloadCase>& info) { return TestName(info.param.what); });
 
 const std::vector<ReadCase>& Cases() {
     auto member_spinner = [](FailedReadTest& t) -> QWidget* { return t.w().载入条_会员; };

@@ -1,5 +1,11 @@
 // The record pages' side buttons, queries, loading and summary lines,
 // against the real server.
+#include <QImage>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "records_fixture.h"
 #include "support/report_rows.h"
 
@@ -95,6 +101,56 @@ TEST_F(RecordQueriesTest, AllMembersQueryListsTheRecordsBehindTheSpinner) {
         EXPECT_EQ(c.type->Text(), "所有用户");
         EXPECT_EQ(Ids(*c.list), c.ids);
     }
+}
+
+// What the window draws in the pause before the query: the spinner, on top
+// where the list was, painted while the pause runs.
+TEST_F(RecordQueriesTest, AllMembersQueryDrawsTheSpinnerDuringItsPause) {
+    AddPay({.user_id = 1});
+    AddCostRow({});
+    LogIn();
+    struct Case {
+        ImageButton* side;
+        ImageButton* all;
+        ReportList* list;
+        PictureBox* spinner;
+    };
+    const Case cases[] = {
+        {w().按钮_会员充值, w().按钮_充值管理_所有用户, &recharges(), w().载入条_充值记录},
+        {w().按钮_会员消费, w().按钮_消费管理_所有用户, &consumption(), w().载入条_消费记录},
+    };
+    // The pause takes its real time, so the test can look in.
+    std::atomic<bool> pausing{false};
+    harness().clock.on_sleep = [&pausing](uint32_t ms) {
+        pausing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        pausing = false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spinner->objectName().toStdString());
+        Click(c.side);
+        QImage drawn;
+        QImage frame;
+        bool list_shown = true;
+        bool in_pause = false;
+        QTimer::singleShot(100, &w(), [&] {
+            in_pause = pausing;
+            drawn = w().grab().toImage();
+            frame = c.spinner->pixmap().toImage();
+            list_shown = c.list->isVisible();
+        });
+        Click(c.all);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_TRUE(in_pause) << "the window did not run during the pause";
+        EXPECT_FALSE(list_shown);
+        const PixelMatch match =
+            MatchOpaquePixels(frame, drawn, RectInWindow(c.spinner).topLeft(), 0, 1);
+        EXPECT_GT(match.compared, 100) << "no spinner frame to draw";
+        EXPECT_EQ(match.equal, match.compared) << "the spinner is not what the window draws there";
+        EXPECT_TRUE(c.list->isVisible());
+        EXPECT_FALSE(c.spinner->isVisible());
+    }
+    harness().clock.on_sleep = nullptr;
 }
 
 TEST_F(RecordQueriesTest, StatementsAreBuiltFromTheirFragments) {
@@ -301,16 +357,22 @@ TEST_F(RecordQueriesTest, LargeThreadedLoadsShowEveryStoredRowCellForCell) {
                                         "次，合计总额" + IntText(money) + "元");
 }
 
-TEST_F(RecordQueriesTest, SumsStopAtTheIntegerLimits) {
-    AddPay({.money = "2000000000", .give = "2000000000", .total = "-2000000000"});
-    AddPay({.money = "2000000000", .give = "1", .total = "-2000000000"});
-    AddCostRow({.money = "2147483647"});
+// Each amount counts as a 32-bit value (a larger one held at the limit),
+// their sums are whole past 32 bits either way.
+TEST_F(RecordQueriesTest, SumsGoPastThe32BitLimits) {
+    for (int i = 0; i < 3; ++i) {
+        AddPay({.money = "1000000000", .give = "1000000000", .total = "-1000000000"});
+        AddCostRow({.money = "1000000000"});
+    }
+    AddPay({.money = "99999999999", .give = "1", .total = "-1"});
     AddCostRow({.money = "5"});
     LogIn();
     records().QueryAllRecharges();
     records().QueryAllConsumption();
-    EXPECT_EQ(RechargeSummary(), "充值2次，实付2147483647元，赠送2000000001元，合计-2147483648元");
-    EXPECT_EQ(ConsumptionSummary(), "消费总计2次，合计总额2147483647元");
+    EXPECT_EQ(RechargeSummary(), "充值4次，实付5147483647元，赠送3000000001元，合计-3000000001元");
+    EXPECT_EQ(ConsumptionSummary(), "消费总计4次，合计总额3000000005元");
+    EXPECT_LE(TextOverflow(w().标签_充值管理_汇总信息), 0);
+    EXPECT_LE(TextOverflow(w().标签_消费管理_汇总信息), 0);
 }
 
 // Summary lines at the largest sums show whole, the labels keep their
@@ -326,8 +388,8 @@ TEST_F(RecordQueriesTest, SummaryLinesShowWholeAtTheLargestSums) {
     records().QueryAllRecharges();
     records().QueryAllConsumption();
     EXPECT_EQ(RechargeSummary(),
-              "充值3次，实付-2147483648元，赠送-2147483648元，合计-2147483648元");
-    EXPECT_EQ(ConsumptionSummary(), "消费总计3次，合计总额-2147483648元");
+              "充值3次，实付-2999999997元，赠送-2999999997元，合计-2999999997元");
+    EXPECT_EQ(ConsumptionSummary(), "消费总计3次，合计总额-2999999997元");
     EXPECT_LE(TextOverflow(w().标签_充值管理_汇总信息), 0);
     EXPECT_LE(TextOverflow(w().标签_消费管理_汇总信息), 0);
     EXPECT_EQ(w().标签_充值管理_汇总信息->geometry(), recharge_place);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -86,6 +87,7 @@ class StalledWriteTest : public ServerAwayTest {
     using CheckoutTest::LogInWithMember;
     using CheckoutTest::OpenPanel;
     using MembersTest::members;
+    using MembersTest::WaitForTotals;
     using WindowTest::harness;
     using WindowTest::program;
     using WindowTest::w;
@@ -313,16 +315,38 @@ TEST_F(StalledWriteTest, RecordDeletionTakesOnceWithItsNote) {
 }
 
 // A deletion the settling could not confirm is settled by the first request
-// after the server is back: told with record, member and amount, and the
-// member's row shows what the server holds.
-TEST_F(StalledWriteTest, RecordDeletionLeftUnknownIsSettledAndToldWhenTheServerIsBack) {
+// after the server is back, whichever it is: told with record, member and
+// amount, the member's row and the page listing the record show what the
+// server holds.
+struct NextRequest {
+    const char* what;
+    std::function<void(StalledWriteTest&)> run;
+};
+const NextRequest kNextRequests[] = {
+    {"member search",
+     [](StalledWriteTest& t) {
+         Click(t.w().按钮_会员管理_搜索);
+         t.WaitForTotals();
+     }},
+    {"the record page's own query",
+     [](StalledWriteTest& t) { t.program().records->QueryAllRecharges(); }},
+};
+
+class StalledRecordDeletionTest : public StalledWriteTest,
+                                  public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StalledRecordDeletionTest, LeftUnknownIsSettledAndToldWhenTheServerIsBack) {
+    const NextRequest& next = kNextRequests[GetParam()];
     Records& r = *program().records;
+    auto& records = *w().超级列表框_会员充值_充值列表;
+    ASSERT_NO_FATAL_FAILURE(StartOver());
     ASSERT_NO_FATAL_FAILURE(ChooseDeletionOfTheOnlyRecharge());
     PressFrozen([&] { r.ShowRechargeRecordMenu(); }, kCases[1].resume_ms, w().载入条_充值记录);
     EXPECT_EQ(Balloon(), "网络异常，无法确认是否已删除，请稍后刷新查看");
+    ASSERT_EQ(records.RowCount(), 1);
 
     harness().dialogs.ClearAsked();
-    r.QueryAllRecharges();  // the next request that reaches the server
+    next.run(*this);
     const bool deleted = Scalar("SELECT `pay_del` FROM `paylist`") == "1";
     const AskedDialog* told = nullptr;
     for (const auto& asked : harness().dialogs.Asked()) {
@@ -337,7 +361,19 @@ TEST_F(StalledWriteTest, RecordDeletionLeftUnknownIsSettledAndToldWhenTheServerI
     const int row = RowOf(list(), "1");
     ASSERT_GE(row, 0);
     EXPECT_EQ(list().Cell(row, kMemberBalance), deleted ? "0" : "100");
+    ASSERT_EQ(records.RowCount(), deleted ? 0 : 1);
+    if (!deleted) {
+        EXPECT_EQ(records.Cell(0, 0), "1");
+    }
+    EXPECT_EQ(w().标签_充值管理_汇总信息->Caption().rfind(deleted ? "充值0次" : "充值1次", 0), 0u)
+        << w().标签_充值管理_汇总信息->Caption();
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, StalledRecordDeletionTest,
+                         ::testing::Range<size_t>(0, std::size(kNextRequests)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return CaseName(kNextRequests[info.param].what);
+                         });
 
 // Every other write waits as the money writes do, and an outcome it could
 // not settle is told as unknown, never as failed.
@@ -552,13 +588,26 @@ TEST_P(StalledMoneyWriteLeftUnknownTest, WritesLeftUnknownAreSettledAndToldWhenT
         u.look_at_records(*this);
         ASSERT_NE(LastAsked(), nullptr);
         EXPECT_EQ(LastAsked()->text, "网络异常，未能读取数据，请稍后重试");
-        // A retry during the outage (the panel's boxes still filled).
+        // A retry during the outage (the panel's boxes still filled)
+        // waits for the earlier write's settling, with the spinner.
+        bool spinner_shown = false;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout,
+                         [&] { spinner_shown = w().载入条_会员->isVisible(); });
+        look.start(Program::kSpinnerDelayMs + 700);
+        const auto retry_start = std::chrono::steady_clock::now();
         if (std::string(write.table) == "paylist") {
             members().ConfirmMemberPanel();
         } else {
             w().编辑框_快速消费_消费总金额->SetText("30");  // started over: typed again
             program().checkout->ConfirmCheckout(0, 0, 0);
         }
+        ASSERT_GT(std::chrono::steady_clock::now() - retry_start,
+                  std::chrono::milliseconds(Program::kSpinnerDelayMs + 700))
+            << "the retry did not wait for the settling";
+        EXPECT_TRUE(spinner_shown) << "waited without the spinner";
+        EXPECT_FALSE(w().载入条_会员->isVisible());
         EXPECT_EQ(Balloon(), Program::kStillSettling);
     }  // the server is back
 
@@ -581,6 +630,37 @@ TEST_P(StalledMoneyWriteLeftUnknownTest, WritesLeftUnknownAreSettledAndToldWhenT
 INSTANTIATE_TEST_SUITE_P(Writes, StalledMoneyWriteLeftUnknownTest,
                          ::testing::Range<size_t>(0, RechargeAndCheckout().size()),
                          MoneyWriteNames);
+
+// A recharge left unknown whose server then dies: what it had been sent is
+// never run. Another desk takes the same amount from the customer meanwhile.
+// The later settling only looks, so it tells the first recharge as not
+// stored and the customer has paid once.
+TEST_F(StalledWriteTest, SettlingAfterTheServerDiedNeverRunsTheWriteAgain) {
+    const MoneyWrite& write = RechargeAndCheckout()[0];
+    write.open(*this);
+    const int before = ToInt32(Count(write.table));
+    {
+        std::unique_ptr<FrozenServer> frozen;
+        data::SetBeforeWriteHook([&] {
+            data::SetBeforeWriteHook(nullptr);
+            frozen = std::make_unique<FrozenServer>();
+        });
+        PressLeft(write.confirm(*this));  // gives up after the read time-out and the settling
+        data::SetBeforeWriteHook(nullptr);
+        ASSERT_TRUE(frozen && frozen->Frozen());
+        EXPECT_EQ(Balloon(), write.unknown);
+        ASSERT_TRUE(frozen->Kill());
+    }
+    ASSERT_EQ(RunDbScript("start"), 0);
+    AddRecharge(1, "100", "0", "100", 0, "Tom");  // the other desk
+
+    harness().dialogs.ClearAsked();
+    Click(w().按钮_会员管理_搜索);  // the next request that reaches the new server
+    WaitForTotals();
+    ASSERT_NE(LastAsked(), nullptr) << "the outcome was never told";
+    EXPECT_EQ(LastAsked()->text, "之前未能确认的充值未成功：1 Tom 100元");
+    EXPECT_EQ(ToInt32(Count(write.table)) - before, 1) << "the lost recharge was run again";
+}
 
 // Another desk takes the card number between this desk's check and insert.
 TEST_F(StalledWriteTest, CardTakenMeanwhileIsToldAndNothingIsStored) {

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "data/db.h"
 #include "platform/core/text.h"
+#include "support/test_server.h"
 
 namespace kob::test {
 namespace {
@@ -42,6 +44,36 @@ bool EveryThreadStopped(int pid) {
         any = true;
     }
     return any && !error;
+}
+
+// Whether, within limit, no socket of the test server's port waits for the
+// server to read the end of a connection its client closed (CLOSE_WAIT in
+// the kernel's tables): the server has run all that such a client sent.
+bool CaughtUp(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool waiting = false;
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            std::ifstream in(table);
+            std::string line;
+            std::getline(in, line);  // the header
+            while (!waiting && std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state;
+                fields >> slot >> local >> remote >> state;
+                const size_t colon = local.rfind(':');
+                waiting = colon != std::string::npos && state == "08" &&
+                          std::stoul(local.substr(colon + 1), nullptr, 16) == data::EndpointPort();
+            }
+        }
+        if (!waiting) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(10000);
+    }
 }
 
 }  // namespace
@@ -108,17 +140,16 @@ std::string Scalar(std::string_view sql) {
 int RunDbScript(std::string_view command) {
     const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
     const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
+    // The server of the tests' port, wherever KOBRELAN_DB_DIR points.
     const std::string line = "KOBRELAN_DB_PORT=" + std::to_string(data::EndpointPort()) +
-                             " bash '" + root + "/scripts/db.sh' " + std::string(command) +
-                             " >/dev/null";
+                             " KOBRELAN_DB_DIR='" + ServerDir() + "' bash '" + root +
+                             "/scripts/db.sh' " + std::string(command) + " >/dev/null";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 FrozenServer::FrozenServer() {
-    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
-    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    std::ifstream file(root + "/.run/db-" + std::to_string(data::EndpointPort()) + "/mariadbd.pid");
+    std::ifstream file(ServerDir() + "/mariadbd.pid");
     int pid = 0;
     if (!(file >> pid) || pid <= 0 || kill(pid, SIGSTOP) != 0) {
         return;
@@ -140,7 +171,11 @@ FrozenServer::~FrozenServer() {
     if (resumer_.joinable()) {
         resumer_.join();
     }
+    const bool resumes = pid_ > 0;
     Resume();
+    if (resumes && !CaughtUp(std::chrono::seconds(20))) {
+        ADD_FAILURE() << "the resumed test server still holds connections its clients closed";
+    }
 }
 
 void FrozenServer::ResumeAfter(int ms) {
@@ -148,6 +183,23 @@ void FrozenServer::ResumeAfter(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         Resume();
     });
+}
+
+bool FrozenServer::Kill() {
+    if (pid_ <= 0 || kill(pid_, SIGKILL) != 0) {
+        return false;
+    }
+    // Gone once its parent has reaped it: db.sh start refuses while it is there.
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    pid_ = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(proc)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(10000);
+    }
+    return true;
 }
 
 void FrozenServer::Resume() {
@@ -217,8 +269,9 @@ std::vector<ServerLog::Entry> ServerLog::Stop() {
     }
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);
+        const std::string_view logged(row[1], lengths[1]);
         entries.push_back(
-            {std::string(row[0], lengths[0]), GbkToUtf8(std::string_view(row[1], lengths[1]))});
+            {std::string(row[0], lengths[0]), GbkToUtf8(logged), std::string(logged)});
     }
     mysql_free_result(result);
     return entries;

@@ -29,7 +29,10 @@ int RunDbScript(std::string_view command);
 
 // The test server's process stopped (SIGSTOP) until the guard resumes it
 // (SIGCONT), or at once when the guard goes: a server that stalls. Frozen()
-// once every one of its threads has stopped.
+// once every one of its threads has stopped. The guard goes only once the
+// resumed server has read to its end every connection its clients closed
+// meanwhile: what a lost session had been sent has run by then, rather than
+// racing the test's next look at the tables.
 class FrozenServer {
   public:
     FrozenServer();
@@ -40,6 +43,10 @@ class FrozenServer {
     // Resumes the server after ms, from another thread.
     void ResumeAfter(int ms);
     void Resume();
+    // Ends the frozen server as a power cut would (SIGKILL): what it had
+    // received but not run is never run. True once the process is gone;
+    // scripts/db.sh start brings up a new one.
+    bool Kill();
 
   private:
     int pid_ = 0;
@@ -55,6 +62,9 @@ class ServerLog {
     struct Entry {
         std::string command;  // Connect, Query, Quit, ...
         std::string argument;
+        // The argument's bytes as the log holds them: a statement's GBK
+        // bytes, each byte that is no UTF-8 sequence written as "\xHH".
+        std::string logged;
     };
     ServerLog();
     ~ServerLog();

@@ -1,6 +1,7 @@
 #include "support/test_server.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "data/db.h"
@@ -12,16 +13,26 @@ std::string Endpoint() {
     return std::string(data::DbEndpoint::kHost) + ":" + std::to_string(data::EndpointPort());
 }
 
-// Where db.sh keeps the test server of this port, as it picks it; its
-// KOBRELAN_DB_DIR names the directory of the built-in port's server.
-std::string MarkerFile() {
-    const char* dir = std::getenv("KOBRELAN_DB_DIR");
-    if (dir && *dir && data::EndpointPort() == data::DbEndpoint::kPort) {
-        return std::string(dir) + "/test-marker";
+// Both name one existing file or directory, whatever links or trailing
+// slashes lead to it.
+bool SamePlace(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const auto real_a = std::filesystem::canonical(a, error);
+    if (error) {
+        return false;
     }
-    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
-    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    return root + "/.run/db-" + std::to_string(data::EndpointPort()) + "/test-marker";
+    const auto real_b = std::filesystem::canonical(b, error);
+    return !error && real_a == real_b;
+}
+
+bool ProcessRuns(const std::string& pid_file) {
+    std::ifstream in(pid_file);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::exists("/proc/" + std::to_string(pid), error);
 }
 
 std::string Refusal(const char* program, const std::string& why) {
@@ -37,8 +48,19 @@ std::string Refusal(const char* program, const std::string& why) {
 
 }  // namespace
 
+std::string ServerDir() {
+    const char* dir = std::getenv("KOBRELAN_DB_DIR");
+    if (dir && *dir && data::EndpointPort() == data::DbEndpoint::kPort) {
+        return dir;
+    }
+    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
+    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
+    return root + "/.run/db-" + std::to_string(data::EndpointPort());
+}
+
 std::string RefusalUnlessTestServer(const char* program) {
-    const std::string file = MarkerFile();
+    const std::string dir = ServerDir();
+    const std::string file = dir + "/test-marker";
     std::string expected;
     {
         std::ifstream in(file);
@@ -60,6 +82,25 @@ std::string RefusalUnlessTestServer(const char* program) {
     }
     if (marker.TextAt(0) != expected) {
         return Refusal(program, "its marker differs from " + file);
+    }
+    // The marker comes along with a copy of the data directory; where the
+    // server runs does not.
+    data::RecordSet place = connection.Query("SELECT @@datadir, @@pid_file");
+    if (place.IsNone() || place.RowCount() != 1) {
+        return Refusal(program, "it does not tell its data directory");
+    }
+    const std::string data_dir = dir + "/data";
+    if (!SamePlace(place.TextAt(0), data_dir)) {
+        return Refusal(program, "it runs on the data directory " + place.TextAt(0) + ", not on " +
+                                    data_dir + " that db.sh made for this port");
+    }
+    const std::string pid_file = dir + "/mariadbd.pid";
+    if (!SamePlace(place.TextAt(1), pid_file)) {
+        return Refusal(program, "its pid file is " + place.TextAt(1) + ", not " + pid_file +
+                                    " that db.sh starts it with");
+    }
+    if (!ProcessRuns(pid_file)) {
+        return Refusal(program, "no process of " + pid_file + " runs on this machine");
     }
     return {};
 }

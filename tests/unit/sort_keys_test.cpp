@@ -110,37 +110,6 @@ TEST(CompareDateTimes, ChronologicalOnBothSidesOfTheEpoch) {
     }
 }
 
-TEST(CompareSortKeys, DirectionSwapsTheKeys) {
-    SortBy state;
-    state.kind = kSortNumber;
-    state.direction = 1;
-    EXPECT_LT(CompareSortKeys(state, "-5", "0"), 0);
-    EXPECT_LT(CompareSortKeys(state, "0", "20"), 0);
-    EXPECT_GT(CompareSortKeys(state, "100", "20"), 0);
-    EXPECT_EQ(CompareSortKeys(state, "7", "7"), 0);
-    // Extreme values keep their order instead of wrapping.
-    EXPECT_GT(CompareSortKeys(state, "2147483647", "-2147483648"), 0);
-    state.direction = 0;
-    EXPECT_GT(CompareSortKeys(state, "-5", "0"), 0);
-    EXPECT_LT(CompareSortKeys(state, "100", "20"), 0);
-    EXPECT_EQ(CompareSortKeys(state, "7", "7"), 0);
-}
-
-TEST(CompareSortKeys, TextAndDateKinds) {
-    SortBy state;
-    state.direction = 1;
-    state.kind = kSortText;
-    EXPECT_LT(CompareSortKeys(state, "", "a"), 0);
-    EXPECT_LT(CompareSortKeys(state, "100", "20"), 0);
-    EXPECT_LT(CompareSortKeys(state, "李", "张"), 0);
-    state.kind = kSortDateTime;
-    EXPECT_LT(CompareSortKeys(state, "2024-03-05 09:00:00", "2024-03-05 10:00:00"), 0);
-    EXPECT_LT(CompareSortKeys(state, "2024-03-04 23:00:00", "2024-03-05 09:00:00"), 0);
-    EXPECT_EQ(CompareSortKeys(state, "2024-03-05 09:00:00", "2024-03-05 09:00:00"), 0);
-    state.direction = 0;
-    EXPECT_GT(CompareSortKeys(state, "2024-03-05 09:00:00", "2024-03-05 10:00:00"), 0);
-}
-
 }  // namespace
 }  // namespace kob
 
@@ -199,6 +168,98 @@ TEST(SortedOrder, KeysMadeOnceSortAsComparingAtEveryStep) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << direction);
             EXPECT_EQ(SortedOrder(views, kind, direction),
                       OrderComparedAtEveryStep(cells, kind, direction));
+        }
+    }
+}
+
+// ------------------------------------------------------------- ties
+
+// A key kind's cells in groups, the groups in ascending order: the cells of
+// one group tie, though their texts may differ.
+struct TieCase {
+    const char* name;
+    int32_t kind;
+    std::vector<std::vector<std::string>> groups;
+};
+
+// Either way the groups come in order and each group's cells keep the order
+// they had: a descending sort is not an ascending one turned round. More
+// cells than a library sort keeps in order by chance.
+TEST(SortedOrder, EqualKeysKeepTheirOrderInBothDirections) {
+    const TieCase cases[] = {
+        {"text",
+         kSortText,
+         {{""},
+          {"100"},
+          {"20"},
+          {"a"},
+          {"A"},
+          {"b"},
+          {"\xC3\xA9", "e\xCC\x81"},  // é precomposed and e with a combining accent
+          {"李"},
+          {"王"},
+          {"张"}}},
+        {"date-time",
+         kSortDateTime,
+         {{"1899-12-29 06:00:00"},
+          {"1899-12-29 18:00:00"},
+          {"", "not a date", "1899-12-30", "1899-12-30 00:00:00"},
+          {"2024-03-04 23:59:59"},
+          {"2024-03-05", "2024/03/05", "2024-03-05 00:00"},
+          {"2024-03-05 09:00:00", "2024/03/05 09:00"},
+          {"2024-03-05 10:00:00"},
+          {"9999-12-31 23:59:59"}}},
+        {"number",
+         kSortNumber,
+         {{"-99999999999", "-2147483648", "-1e400"},
+          {"-12.7", "-12"},
+          {"-5"},
+          {"", "0", "abc", ".5", "-0.9"},
+          {"7", " 7", "+7", "7.9", "7元"},
+          {"20", "2e1"},
+          {"100", "1e2", "100.5"},
+          {"2147483647", "99999999999", "1e400"}}},
+    };
+    for (const TieCase& c : cases) {
+        std::vector<std::string> texts;
+        std::vector<size_t> group_of_text;
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            for (const std::string& text : c.groups[g]) {
+                texts.push_back(text);
+                group_of_text.push_back(g);
+            }
+        }
+        // The texts many times over, in a scrambled order.
+        std::vector<std::string> cells;
+        std::vector<size_t> group_of_cell;
+        uint32_t seed = 7919;
+        for (int i = 0; i < 120; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t t = (seed >> 8) % texts.size();
+            cells.push_back(texts[t]);
+            group_of_cell.push_back(group_of_text[t]);
+        }
+        const std::vector<std::string_view> views(cells.begin(), cells.end());
+        // Each cell with its row, so that a failure shows which rows moved.
+        const auto shown = [&cells](const std::vector<int>& order) {
+            std::vector<std::string> out;
+            for (int i : order) {
+                out.push_back(cells[static_cast<size_t>(i)] + "@" + std::to_string(i));
+            }
+            return out;
+        };
+        for (int32_t direction : {1, 0}) {
+            std::vector<int> expected;
+            for (size_t k = 0; k < c.groups.size(); ++k) {
+                const size_t g = direction == 1 ? k : c.groups.size() - 1 - k;
+                for (size_t i = 0; i < cells.size(); ++i) {
+                    if (group_of_cell[i] == g) {
+                        expected.push_back(static_cast<int>(i));
+                    }
+                }
+            }
+            EXPECT_EQ(shown(SortedOrder(views, c.kind, direction)), shown(expected))
+                << c.name << (direction == 1 ? " ascending" : " descending");
         }
     }
 }

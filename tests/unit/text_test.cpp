@@ -42,6 +42,56 @@ TEST(ToInt32, FollowsTheOneRule) {
     }
 }
 
+// Sums and balances: the same rule, held at the 64-bit limits instead.
+TEST(ToInt64, FollowsTheSameRuleWithWiderLimits) {
+    struct Case {
+        const char* text;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"  -15x", -15},
+        {"+8", 8},
+        {"3.75", 3},
+        {"abc", 0},
+        {"2147483648", 2147483648LL},
+        {"2235490210", 2235490210LL},
+        {"-3000000000", -3000000000LL},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"99999999999999999999999", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775809", INT64_MIN},
+        {"-99999999999999999999999", INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToInt64(c.text), c.expected) << '"' << c.text << '"';
+    }
+    // Within 32 bits both read the same.
+    for (const char* text : {"0", "-7", "2147483647", "-2147483648", " 12abc"}) {
+        EXPECT_EQ(ToInt64(text), ToInt32(text)) << text;
+    }
+}
+
+TEST(SaturatingArithmetic, HoldsAtThe64BitLimits) {
+    struct Case {
+        int64_t a;
+        int64_t b;
+        int64_t sum;
+        int64_t difference;
+    };
+    const Case cases[] = {
+        {3000000000, -7, 2999999993, 3000000007},  {INT64_MAX, 1, INT64_MAX, INT64_MAX - 1},
+        {INT64_MAX, -1, INT64_MAX - 1, INT64_MAX}, {INT64_MIN, -1, INT64_MIN, INT64_MIN + 1},
+        {INT64_MIN, 1, INT64_MIN + 1, INT64_MIN},  {0, INT64_MIN, INT64_MIN, INT64_MAX},
+        {-1, INT64_MIN, INT64_MIN, INT64_MAX},     {INT64_MAX, INT64_MAX, INT64_MAX, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingSubtract(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 TEST(IsWholeNumber, AcceptsOnlyBareIntegersThatFit) {
     for (const char* yes : {"0", "17", "-3", "2147483647", "-2147483648", "0012"}) {
         EXPECT_TRUE(IsWholeNumber(yes)) << yes;

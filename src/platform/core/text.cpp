@@ -108,7 +108,10 @@ class Converters {
 
 }  // namespace
 
-int32_t ToInt32(std::string_view text) {
+namespace {
+
+// The leading number of text, held at max or at -max - 1.
+int64_t LeadingNumber(std::string_view text, uint64_t max) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
         ++i;
@@ -118,19 +121,44 @@ int32_t ToInt32(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
+    const uint64_t limit = max + 1;  // the magnitude of the lowest value
+    uint64_t value = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i] - '0');
-        if (value > kLimit) {
-            value = kLimit;  // saturate; more digits change nothing
-        }
+        const auto digit = static_cast<uint64_t>(text[i] - '0');
+        // saturate; more digits change nothing
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
         ++i;
     }
     if (negative) {
-        return static_cast<int32_t>(-value);
+        return value == limit ? -static_cast<int64_t>(max) - 1 : -static_cast<int64_t>(value);
     }
-    return static_cast<int32_t>(value == kLimit ? kLimit - 1 : value);
+    return static_cast<int64_t>(value == limit ? max : value);
+}
+
+}  // namespace
+
+int32_t ToInt32(std::string_view text) {
+    return static_cast<int32_t>(LeadingNumber(text, std::numeric_limits<int32_t>::max()));
+}
+
+int64_t ToInt64(std::string_view text) {
+    return LeadingNumber(text, std::numeric_limits<int64_t>::max());
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return sum;
+}
+
+int64_t SaturatingSubtract(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return difference;
 }
 
 std::string IntText(int64_t value) {

@@ -12,6 +12,13 @@ namespace kob {
 // blanks, an optional sign, then the leading decimal digits; anything after
 // them is ignored. No digits gives 0. Saturates at the 32-bit limits.
 int32_t ToInt32(std::string_view text);
+// The same rule at the 64-bit limits, for what adds amounts up: SUM results,
+// totals and balances, which outgrow 32 bits long before one amount does.
+int64_t ToInt64(std::string_view text);
+// a + b and a - b held at the 64-bit limits: a sum read from amounts stored
+// far past what the boxes let in stays a number instead of wrapping.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+int64_t SaturatingSubtract(int64_t a, int64_t b);
 
 // Decimal text of an integer.
 std::string IntText(int64_t value);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -188,24 +189,28 @@ QFont MakeFont(FontSpec wanted) {
     return font;
 }
 
-QFont FittingFont(const QFont& base, const QString& text, int room) {
+QFont FittingFont(const QFont& base, const QString& text, int room, int room_height) {
     const QStringList lines = text.split(u'\n');
-    auto widest = [&](const QFont& font) {
+    auto fits = [&](const QFont& font) {
         const QFontMetrics metrics(font);
         int most = 0;
         for (const QString& line : lines) {
             most = std::max(most, metrics.horizontalAdvance(line));
         }
-        return most;
+        // A text layout gives each line its height rounded up.
+        const int line_height = std::max(static_cast<int>(std::ceil(QFontMetricsF(font).height())),
+                                         metrics.lineSpacing());
+        return most <= room &&
+               (room_height <= 0 || static_cast<int>(lines.size()) * line_height <= room_height);
     };
-    if (widest(base) <= room) {
+    if (fits(base)) {
         return base;
     }
     QFont font = base;
     const int full = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
     for (int pixels = full - 1; pixels >= kSmallestFitPixels; --pixels) {
         font.setPixelSize(pixels);
-        if (widest(font) <= room) {
+        if (fits(font)) {
             break;
         }
     }

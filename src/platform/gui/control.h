@@ -70,9 +70,10 @@ enum class Border { None, Sunken, Single };
 
 // The font a control that shrinks to fit draws text in: base, or the largest
 // smaller pixel size of base's face at which the widest line of text takes at
-// most room pixels (no smaller than kSmallestFitPixels).
+// most room pixels and, given a room_height, all its lines at most that many
+// (no smaller than kSmallestFitPixels).
 constexpr int kSmallestFitPixels = 6;
-QFont FittingFont(const QFont& base, const QString& text, int room);
+QFont FittingFont(const QFont& base, const QString& text, int room, int room_height = 0);
 
 // For the controls' own code: a colour as a style-sheet value, a border as a
 // style-sheet rule or as a QFrame's frame style, an alignment as Qt's.

@@ -1,17 +1,16 @@
 #include "platform/gui/date_box.h"
 
+#include <QCalendarWidget>
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/datetime.h"
 
 namespace kob {
 
 namespace {
-
-const QDate kOleEpoch(1899, 12, 30);
 
 QDateTime FirstDateTime() {
     return QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC);
@@ -22,22 +21,25 @@ QDateTime LastDateTime() {
 
 }  // namespace
 
+// The calendar arithmetic is datetime's own; here only the clamp to the
+// box's range.
 QDateTime OleToQDateTime(double ole) {
     if (!(ole >= kMinOleDate)) {  // NaN too
         ole = kMinOleDate;
     }
-    ole = std::min(ole, kMaxOleTime);
-    const double whole = std::trunc(ole);
-    const auto seconds = static_cast<qint64>(std::llround(std::fabs(ole - whole) * 86400.0));
-    QDateTime t(kOleEpoch.addDays(static_cast<qint64>(whole)), QTime(0, 0), Qt::UTC);
-    t = t.addSecs(seconds);
-    return std::min(t, LastDateTime());
+    const auto t = OleToCivil(std::min(ole, kMaxOleTime));
+    if (!t) {
+        return LastDateTime();
+    }
+    return QDateTime(QDate(t->year, t->month, t->day), QTime(t->hour, t->minute, t->second),
+                     Qt::UTC);
 }
 
 double QDateTimeToOle(const QDateTime& t) {
-    const auto days = static_cast<double>(kOleEpoch.daysTo(t.date()));
-    const double fraction = (t.time().msecsSinceStartOfDay() / 1000) / 86400.0;
-    return days >= 0 ? days + fraction : days - fraction;
+    const QDate d = t.date();
+    const QTime time = t.time();
+    return CivilToOle(
+        CivilTime{d.year(), d.month(), d.day(), time.hour(), time.minute(), time.second(), 0});
 }
 
 DateBox::DateBox(QWidget* parent) : QDateTimeEdit(parent) {
@@ -46,6 +48,11 @@ DateBox::DateBox(QWidget* parent) : QDateTimeEdit(parent) {
     setTimeSpec(Qt::UTC);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     setCalendarPopup(true);
+    // The interface is Chinese whatever the system's language: so is the
+    // calendar's month and weekday names.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    setLocale(chinese);
+    calendarWidget()->setLocale(chinese);
     setDateTimeRange(FirstDateTime(), LastDateTime());
     const QDateTime now = QDateTime::currentDateTime();
     const QTime time = now.time();

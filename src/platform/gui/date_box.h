@@ -11,9 +11,10 @@ namespace kob {
 // Holds a full date-time (seconds included) as an OLE automation date (days
 // since 1899-12-30, local time; the time of day is the fraction, counted
 // forward from the start of the day also for days before 1899-12-30), shown
-// as "yyyy-MM-dd HH:mm:ss" with a drop-down calendar. Starts at the current
-// date and time. on_value_changed on every change of the value, by the
-// operator or by SetValue (not when SetValue writes the value it holds).
+// as "yyyy-MM-dd HH:mm:ss" with a drop-down calendar in Chinese. Starts at
+// the current date and time. on_value_changed on every change of the value,
+// by the operator or by SetValue (not when SetValue writes the value it
+// holds).
 class DateBox : public QDateTimeEdit {
     Q_OBJECT
   public:

@@ -19,6 +19,12 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The title bar's text. Qt puts the program's name in a bar whose title is
+// empty; a box without a title shows a blank bar instead.
+QString TitleBarText(const std::string& title) {
+    return title.empty() ? QStringLiteral(" ") : Q(title);
+}
+
 QMessageBox::Icon QtIcon(MessageIcon icon) {
     switch (icon) {
         case MessageIcon::Error:
@@ -40,7 +46,7 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
 Answer QtDialogs::Message(const std::string& text, const std::string& title, MessageButtons buttons,
                           MessageIcon icon) {
     QWidget* owner = owner_ != nullptr ? owner_ : QApplication::activeWindow();
-    QMessageBox box(QtIcon(icon), Q(title), Q(text), QMessageBox::NoButton, owner);
+    QMessageBox box(QtIcon(icon), TitleBarText(title), Q(text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     QAbstractButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("确定"));
@@ -63,7 +69,7 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std
                                             int column_chars) {
     QWidget* owner = owner_ != nullptr ? owner_ : QApplication::activeWindow();
     QInputDialog dialog(owner);
-    dialog.setWindowTitle(Q(title));
+    dialog.setWindowTitle(TitleBarText(title));
     dialog.setLabelText(Q(prompt));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);

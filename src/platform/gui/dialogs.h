@@ -31,7 +31,8 @@ class Dialogs {
 };
 
 // QMessageBox (buttons "确定" and "取消"), a modal QInputDialog (masked shows
-// "*") and a QMenu at the mouse pointer (the caption is not shown).
+// "*") and a QMenu at the mouse pointer (the caption is not shown). A box
+// without a title has a blank title bar, not the program's name.
 class QtDialogs : public Dialogs {
   public:
     explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}

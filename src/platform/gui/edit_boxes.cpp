@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "platform/core/text.h"
 
@@ -133,12 +135,17 @@ void EditBox::mousePressEvent(QMouseEvent* event) {
 
 // ------------------------------------------------------- MultiLineEditBox
 
+namespace {
+constexpr int kDocumentMargin = 4;  // QPlainTextEdit's own
+}  // namespace
+
 MultiLineEditBox::MultiLineEditBox(QWidget* parent) : StyledEdit(parent) {
     setFont(MakeFont({}));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        Fit();
         if (on_text_changed) {
             on_text_changed();
         }
@@ -239,6 +246,34 @@ void MultiLineEditBox::insertFromMimeData(const QMimeData* source) {
     QMimeData fitted;
     fitted.setText(Fitting(source->text()));
     QPlainTextEdit::insertFromMimeData(&fitted);
+}
+
+void MultiLineEditBox::SetShrinkToFit(bool on) {
+    SwitchShrinkToFit(*this, on, shrink_to_fit_, full_font_);
+    // As a Windows edit box: the text starts at the top, a pixel in, rather
+    // than losing a quarter of a small box's height to the document margin.
+    document()->setDocumentMargin(on ? 1 : kDocumentMargin);
+    Fit();
+}
+
+void MultiLineEditBox::Fit() {
+    if (!shrink_to_fit_) {
+        return;
+    }
+    // The document keeps its margin all round, and a line wraps where it
+    // and the cursor would pass the rest of the width.
+    const int margin = static_cast<int>(document()->documentMargin());
+    const QSize room = viewport()->size() - QSize(2 * margin, 2 * margin);
+    const QFont fitting = FittingFont(full_font_, toPlainText(), room.width() - cursorWidth(),
+                                      std::max(room.height(), 1));
+    if (fitting != font()) {
+        setFont(fitting);
+    }
+}
+
+void MultiLineEditBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    Fit();
 }
 
 void MultiLineEditBox::SetVerticalScrollBar(bool on) {

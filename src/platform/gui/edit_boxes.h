@@ -97,6 +97,10 @@ class MultiLineEditBox : public StyledEdit<QPlainTextEdit> {
     void SetColumnChars(int chars) { column_chars_ = chars; }
     int ColumnChars() const { return column_chars_; }
     void SetVerticalScrollBar(bool on);
+    // From now on every line shows whole, unwrapped, and all lines within the
+    // box: the font set so far is the largest, a smaller size of its face is
+    // used where the text needs it.
+    void SetShrinkToFit(bool on);
 
     std::function<void()> on_text_changed;
 
@@ -104,8 +108,12 @@ class MultiLineEditBox : public StyledEdit<QPlainTextEdit> {
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void Fit();
+    bool shrink_to_fit_ = false;
+    QFont full_font_;
     // What of inserted may go in at the cursor, replacing the selection.
     QString Fitting(QString inserted) const;
     int column_chars_ = 0;

@@ -8,15 +8,9 @@
 namespace kob {
 
 bool IsAmountEntry(const QString& text) {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    if (i < n && text[i] == u'-') {
-        ++i;
-    }
     int digits = 0;
     bool point = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
+    for (const QChar c : text) {
         if (c >= u'0' && c <= u'9') {
             ++digits;
         } else if (c == u'.' && !point) {

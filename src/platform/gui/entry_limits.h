@@ -12,9 +12,9 @@ enum class EntryMode { Normal, Masked, Amount, WholeNumber };
 // most 999999999, and a sum of two such, stays within 32 bits.
 constexpr int kAmountDigits = 9;
 
-// What an amount box takes: an optional leading minus, digits, an optional
-// point and digits, at most kAmountDigits digits in all ("", "-" and "1."
-// too, on the way to a number).
+// What an amount box takes: digits, an optional point and digits, at most
+// kAmountDigits digits in all ("" and "1." too, on the way to a number). No
+// sign: a minus would turn a charge into a credit.
 bool IsAmountEntry(const QString& text);
 
 // What a whole-number box takes: digits only, at most kAmountDigits ("" too).

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +30,8 @@ Program::Program(Services services)
     : clock(*services.clock),
       dialogs(*services.dialogs),
       pointer(*services.pointer),
-      db(*services.clock) {}
+      db(*services.clock),
+      waits(*services.clock, *services.dialogs) {}
 
 Program::~Program() {
     // The window goes first: its controls hold handlers of the subsystems.
@@ -110,114 +110,6 @@ void Program::ShowBalloonTip(const std::string& text) {
     const QPoint at = pointer.Position();
     window().气球提示框1->ShowAt(text.empty() ? std::string(kBalloonDefaultText) : text,
                                  QPoint(at.x(), at.y() - 10));
-}
-
-void Program::WaitForServer(QWidget& spinner, int show_after_ms,
-                            const std::function<void()>& work) {
-    const bool was_shown = !spinner.isHidden();
-    auto show = [&spinner] {
-        spinner.show();
-        spinner.raise();
-    };
-    QTimer later;
-    if (show_after_ms <= 0) {
-        show();
-    } else {
-        later.setSingleShot(true);
-        QObject::connect(&later, &QTimer::timeout, show);
-        later.start(show_after_ms);
-    }
-    const uint64_t answers = data::ServerAnswers();
-    ++waits_;
-    RunWhileWindowWaits(work);
-    --waits_;
-    later.stop();
-    if (!was_shown) {
-        spinner.hide();
-    }
-    if (waits_ == 0 && read_failed_during_wait_) {
-        read_failed_during_wait_ = false;
-        TellReadFailed();
-    }
-    // The server answers again: what was left unknown can be learnt now.
-    if (!unsettled_.empty() && data::ServerAnswers() != answers) {
-        SettleUnsettled(spinner);
-    }
-}
-
-void Program::KeepUnsettled(UnsettledWrite write) {
-    unsettled_.push_back(std::move(write));
-}
-
-bool Program::HasUnsettled(const std::string& card) const {
-    for (const UnsettledWrite& w : unsettled_) {
-        if (w.card == card) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Program::SettleUnsettled(QWidget& spinner) {
-    // Not inside another wait: no box could take a click there.
-    if (settling_ || unsettled_.empty() || waits_ > 0) {
-        return;
-    }
-    settling_ = true;
-    std::vector<UnsettledWrite> pending = std::move(unsettled_);
-    unsettled_.clear();
-    std::vector<data::Result> results(pending.size());
-    // Only looks at the server, as a read does; a frozen one shows the spinner.
-    WaitForServer(spinner, kSpinnerDelayMs, [&] {
-        for (size_t i = 0; i < pending.size(); ++i) {
-            results[i] = data::SettleLater(pending[i].write, pending[i].lost);
-        }
-    });
-    std::vector<const UnsettledWrite*> learnt;
-    std::vector<std::function<void()>> shown_done;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (results[i].Unknown()) {
-            if (results[i].unsettled) {
-                pending[i].lost = *results[i].unsettled;
-            }
-            unsettled_.push_back(std::move(pending[i]));
-            continue;
-        }
-        dialogs.Message(results[i] ? pending[i].done_text : pending[i].not_done_text, "温馨提示",
-                        MessageButtons::Ok, MessageIcon::Information);
-        learnt.push_back(&pending[i]);
-        if (results[i] && pending[i].on_done) {
-            shown_done.push_back(pending[i].on_done);
-        }
-    }
-    for (const UnsettledWrite* w : learnt) {
-        if (on_member_changed) {
-            on_member_changed(w->card);
-        }
-    }
-    settling_ = false;
-    for (const auto& show : shown_done) {
-        show();
-    }
-}
-
-data::Result Program::WriteWhileWaiting(QWidget& spinner,
-                                        const std::function<data::Result()>& write) {
-    data::Result result;
-    WaitForServer(spinner, 0, [&] { result = write(); });
-    return result;
-}
-
-void Program::PauseWhileWaiting(QWidget& spinner, uint32_t ms) {
-    WaitForServer(spinner, 0, [this, ms] { clock.Sleep(ms); });
-}
-
-void Program::TellReadFailed() {
-    if (waits_ > 0) {
-        read_failed_during_wait_ = true;
-        return;
-    }
-    dialogs.Message(kReadFailedText, "温馨提示", MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void Program::ExitProcess(int code) {

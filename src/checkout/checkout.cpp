@@ -137,7 +137,7 @@ void Checkout::OpenCheckoutPanel() {
 
 std::optional<std::vector<ServiceItemRecord>> Checkout::ReadServiceItems(QWidget& spinner) {
     std::vector<ServiceItemRecord> items;
-    const bool read = program_.ReadWhileWaiting(spinner, [&] {
+    const bool read = program_.waits.ReadWhileWaiting(spinner, [&] {
         auto session = program_.db.Acquire();
         const data::Rows rows = session.RunQuery(ServiceItemsQuery());
         ServiceItemRecord record;
@@ -149,7 +149,7 @@ std::optional<std::vector<ServiceItemRecord>> Checkout::ReadServiceItems(QWidget
         return !rows.Failed();
     });
     if (!read) {
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
         return std::nullopt;
     }
     return items;
@@ -358,16 +358,16 @@ void Checkout::ConfirmCheckout(int /*x*/, int /*y*/, int /*key_state*/) {
 data::Result Checkout::InsertConsumptionRecord(ConsumptionRecord& record) {
     record.cost_del = "0";
     const data::Write write = ConsumptionInsertWrite(record);
-    const data::Result result = program_.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
+    data::Result result = program_.waits.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
         auto session = program_.db.Acquire();
         return session.Write(write);
     });
     if (result.unsettled) {
         const std::string what =
             record.user_id + " " + record.user_name + " " + record.cost_money + "元";
-        program_.KeepUnsettled({write, *result.unsettled, record.user_id,
-                                "之前未能确认的结账已成功：" + what,
-                                "之前未能确认的结账未成功：" + what, nullptr});
+        program_.waits.KeepUnsettled({write, *result.unsettled, record.user_id,
+                                      "之前未能确认的结账已成功：" + what,
+                                      "之前未能确认的结账未成功：" + what, nullptr});
     }
     return result;
 }
@@ -417,7 +417,7 @@ void Checkout::AddServiceItem() {
         return;
     }
     const data::Write write = ServiceItemInsertWrite(record.xm_name, record.xm_money);
-    const data::Result ok = program_.WriteWhileWaiting(*w.载入条, [&] {
+    const data::Result ok = program_.waits.WriteWhileWaiting(*w.载入条, [&] {
         auto session = program_.db.Acquire();
         return session.Write(write);
     });
@@ -451,7 +451,7 @@ void Checkout::DeleteServiceItem() {
     data::Result ok;
     // The id stands bare: anything but a whole number counts as a failure.
     if (const auto write = ServiceItemDeletionWrite(id)) {
-        ok = program_.WriteWhileWaiting(*program_.window().载入条, [&] {
+        ok = program_.waits.WriteWhileWaiting(*program_.window().载入条, [&] {
             auto session = program_.db.Acquire();
             return session.Write(*write);
         });

@@ -5,16 +5,11 @@
 #include <mysqld_error.h>
 #include <strings.h>
 
-#include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <chrono>
-#include <cstdio>
 #include <limits>
-#include <random>
-#include <thread>
-#include <unordered_map>
 
+#include "data/settling.h"
 #include "platform/core/text.h"
 
 namespace kob::data {
@@ -25,38 +20,15 @@ constexpr uint32_t kReuseMilliseconds = 60000;
 // A server that stops answering must not freeze the window for good; the
 // program's statements take well under a second, so the read time-out only
 // ends a hang.
-std::atomic<unsigned> read_timeout_seconds{Timeouts{}.read};
-std::atomic<unsigned> settle_timeout_seconds{Timeouts{}.settle};
-std::atomic<unsigned> connect_timeout_seconds{Timeouts{}.connect};
+std::atomic<unsigned> read_timeout_seconds{kReadTimeoutSeconds};
+std::atomic<unsigned> connect_timeout_seconds{kConnectTimeoutSeconds};
 std::atomic<unsigned> endpoint_port{DbEndpoint::kPort};
 std::atomic<uint64_t> server_answers{0};
-
-std::function<void()> before_write_hook;
 
 bool LibraryReady() {
     // mysql_init would do this too, but not safely from two threads at once.
     static const bool ready = mysql_library_init(0, nullptr, nullptr) == 0;
     return ready;
-}
-
-// The lock name each writing connection's session holds: the server releases
-// it when that session ends, however it ends, and no other session can hold it.
-std::mutex session_locks_mutex;
-std::unordered_map<const MYSQL*, std::string> session_locks;
-
-std::string NewSessionLockName() {
-    static std::mutex mutex;
-    static std::mt19937_64 random{std::random_device{}()};
-    const std::lock_guard<std::mutex> lock(mutex);
-    char name[40];
-    std::snprintf(name, sizeof name, "kobrelan-%016llx", static_cast<unsigned long long>(random()));
-    return name;
-}
-
-std::string SessionLockName(const MYSQL* connection) {
-    const std::lock_guard<std::mutex> lock(session_locks_mutex);
-    const auto it = session_locks.find(connection);
-    return it == session_locks.end() ? std::string() : it->second;
 }
 
 MYSQL* Connect(unsigned read_timeout, unsigned port, unsigned* error = nullptr) {
@@ -90,21 +62,6 @@ MYSQL* Connect(unsigned read_timeout, unsigned port, unsigned* error = nullptr) 
     return connection;
 }
 
-bool ConnectionLost(unsigned error) {
-    switch (error) {
-        case CR_SERVER_GONE_ERROR:
-        case CR_SERVER_LOST:
-        case CR_SERVER_LOST_EXTENDED:
-        case ER_CONNECTION_KILLED:
-        case ER_SERVER_SHUTDOWN:
-        case ER_NET_READ_ERROR:
-        case ER_NET_READ_INTERRUPTED:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The library's own errors, as opposed to the server's answers.
 bool ClientError(unsigned error) {
     return (error >= CR_MIN_ERROR && error <= CR_MAX_ERROR) ||
@@ -126,58 +83,22 @@ bool AccountRefusal(unsigned error) {
     }
 }
 
-// The first value of a one-row query; nullopt when the query fails.
-std::optional<std::string> Scalar(MYSQL* connection, std::string_view sql) {
-    if (!ExecuteOn(connection, sql)) {
-        return std::nullopt;
-    }
-    RecordSet set = StoreResultOf(connection);
-    if (set.IsNone()) {
-        return std::nullopt;
-    }
-    return set.RowCount() > 0 ? set.TextAt(0) : std::string();
-}
-
-// The mark a write is later checked against ("" without one). A settling
-// waits on the lock of the session that wrote, so a session takes its lock
-// before its first write, together with the mark read when there is one: a
-// connection that only reads never spends a request on it.
-std::optional<std::string> MarkBeforeWrite(MYSQL* connection, const std::string& mark_sql) {
-    if (connection == nullptr || !SessionLockName(connection).empty()) {
-        return mark_sql.empty() ? std::optional<std::string>(std::string())
-                                : Scalar(connection, mark_sql);
-    }
-    const std::string name = NewSessionLockName();
-    const std::string take = "GET_LOCK('" + name + "',0)";
-    std::string mark;
-    if (mark_sql.empty()) {
-        if (!ExecuteOn(connection, "DO " + take)) {
-            return std::nullopt;
-        }
-    } else {
-        if (!ExecuteOn(connection, "SELECT (" + mark_sql + ")," + take)) {
-            return std::nullopt;
-        }
-        RecordSet set = StoreResultOf(connection);
-        if (set.IsNone() || set.RowCount() == 0 || set.TextAt(1) != "1") {
-            return std::nullopt;
-        }
-        mark = set.TextAt(0);
-    }
-    const std::lock_guard<std::mutex> lock(session_locks_mutex);
-    session_locks[connection] = name;
-    return mark;
-}
-
-using SteadyClock = std::chrono::steady_clock;
-
-unsigned SecondsLeft(SteadyClock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::seconds>(deadline - SteadyClock::now()).count();
-    return left > 0 ? static_cast<unsigned>(left) : 0;
-}
-
 }  // namespace
+
+bool ConnectionLost(unsigned error) {
+    switch (error) {
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+        case ER_CONNECTION_KILLED:
+        case ER_SERVER_SHUTDOWN:
+        case ER_NET_READ_ERROR:
+        case ER_NET_READ_INTERRUPTED:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::string QuotedValues(const ColumnValues& row) {
     std::string out = "('";
@@ -203,33 +124,12 @@ std::string InsertStatement(std::string_view table, const ColumnValues& row) {
     return sql + ") VALUES " + QuotedValues(row);
 }
 
-Write InsertWrite(std::string sql, std::string_view table, std::string_view id_column,
-                  ColumnValues values) {
-    const std::string from = "FROM `kobrelan`.`" + std::string(table) + "`";
-    std::string conditions;
-    for (const auto& [column, value] : values) {
-        // Compared as the server stored it, so "012" still finds card 12.
-        conditions += " AND `" + std::string(column) + "` = '" + EscapeSqlText(value) + "'";
-    }
-    Write w;
-    w.sql = std::move(sql);
-    w.mark_sql = "SELECT COALESCE(MAX(`" + std::string(id_column) + "`),0) " + from;
-    w.check_sql = [select = "SELECT 1 " + from + " WHERE `" + std::string(id_column) + "` > ",
-                   conditions](const std::string& mark) {
-        return select + mark + conditions + " LIMIT 1";
-    };
-    return w;
+void SetReadTimeout(unsigned seconds) {
+    read_timeout_seconds = seconds;
 }
 
-Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnValues row) {
-    std::string sql = InsertStatement(table, row);
-    return InsertWrite(std::move(sql), table, id_column, std::move(row));
-}
-
-void SetTimeouts(Timeouts timeouts) {
-    read_timeout_seconds = timeouts.read;
-    settle_timeout_seconds = timeouts.settle;
-    connect_timeout_seconds = timeouts.connect;
+void SetConnectTimeout(unsigned seconds) {
+    connect_timeout_seconds = seconds;
 }
 
 void SetEndpointPortForTests(unsigned port) {
@@ -240,10 +140,6 @@ unsigned EndpointPort() {
     return endpoint_port.load();
 }
 
-void SetBeforeWriteHook(std::function<void()> hook) {
-    before_write_hook = std::move(hook);
-}
-
 MYSQL* ConnectEndpoint(unsigned* error) {
     return Connect(read_timeout_seconds.load(), endpoint_port.load(), error);
 }
@@ -252,12 +148,13 @@ MYSQL* ConnectEndpointOnPort(unsigned port) {
     return Connect(read_timeout_seconds.load(), port);
 }
 
+MYSQL* ConnectEndpointWithReadTimeout(unsigned seconds) {
+    return Connect(seconds, endpoint_port.load());
+}
+
 void CloseConnection(MYSQL*& connection) {
     if (connection != nullptr) {
-        {
-            const std::lock_guard<std::mutex> lock(session_locks_mutex);
-            session_locks.erase(connection);
-        }
+        ForgetSessionLock(connection);
         mysql_close(connection);
         connection = nullptr;
     }
@@ -452,152 +349,6 @@ Result ExecuteOn(MYSQL* connection, std::string_view sql) {
 
 uint64_t ServerAnswers() {
     return server_answers.load();
-}
-
-namespace {
-
-Result Settle(const Write& w, const Unsettled& lost, SteadyClock::time_point deadline,
-              bool run_again);
-
-// w's statement, or its transaction: rolled back when a statement is
-// refused; left to the server when the connection is lost (a session that
-// ends uncommitted is rolled back there).
-Result RunWrite(MYSQL* connection, const Write& w) {
-    if (w.transaction.empty()) {
-        return ExecuteOn(connection, w.sql);
-    }
-    Result result = ExecuteOn(connection, "START TRANSACTION");
-    for (const std::string& statement : w.transaction) {
-        if (!result) {
-            break;
-        }
-        result = ExecuteOn(connection, statement);
-    }
-    if (result) {
-        return ExecuteOn(connection, "COMMIT");
-    }
-    if (!result.Unknown()) {
-        ExecuteOn(connection, "ROLLBACK");
-    }
-    return result;
-}
-
-}  // namespace
-
-Result WriteOn(MYSQL*& connection, const Write& w) {
-    if (connection == nullptr) {
-        // Its opener has just tried to connect: a second try would only
-        // double the wait.
-        return ConnectFailed(CR_SERVER_GONE_ERROR);
-    }
-    auto value = MarkBeforeWrite(connection, w.mark_sql);
-    if (!value && ConnectionLost(mysql_errno(connection))) {
-        // Nothing has been written yet: the lost connection is replaced once.
-        CloseConnection(connection);
-        unsigned error = 0;
-        connection = ConnectEndpoint(&error);
-        if (connection == nullptr) {
-            return ConnectFailed(error);
-        }
-        value = MarkBeforeWrite(connection, w.mark_sql);
-    }
-    if (!value) {
-        const unsigned error = mysql_errno(connection);
-        if (ConnectionLost(error)) {
-            CloseConnection(connection);  // left none: its next user connects anew
-        }
-        return Result{Outcome::Refused, error};
-    }
-    const std::string mark = *value;
-    if (before_write_hook) {
-        const auto hook = before_write_hook;  // the hook may unset itself
-        hook();
-    }
-    Result result = RunWrite(connection, w);
-    if (!result.Unknown()) {
-        return result;
-    }
-    // The lost session may still run the statement (a stalled server reads
-    // it later): it must be over before its effect is looked for.
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(settle_timeout_seconds.load());
-    Unsettled lost{SessionLockName(connection), mark};
-    CloseConnection(connection);
-    return Settle(w, lost, deadline, true);
-}
-
-namespace {
-
-Result Settle(const Write& w, const Unsettled& lost, SteadyClock::time_point deadline,
-              bool run_again) {
-    // The settling's connections live only as long as it does, with
-    // time-outs that end within its time.
-    Result result{Outcome::Unknown, CR_SERVER_LOST};
-    std::string lock_name = lost.lock_name;
-    MYSQL* fresh = nullptr;
-    while (result.Unknown() && !lock_name.empty()) {
-        while (fresh == nullptr && SecondsLeft(deadline) > 0) {
-            fresh = Connect(SecondsLeft(deadline), endpoint_port.load());
-            if (fresh == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        }
-        if (fresh == nullptr) {
-            break;
-        }
-        const auto holder = Scalar(fresh, "SELECT IS_USED_LOCK('" + lock_name + "')");
-        if (holder && !holder->empty()) {
-            // Only the lost session can hold its lock: ending it is safe.
-            ExecuteOn(fresh, "KILL " + *holder);
-        }
-        const auto ended = holder ? Scalar(fresh, "SELECT GET_LOCK('" + lock_name + "'," +
-                                                      std::to_string(SecondsLeft(deadline)) + ")")
-                                  : std::nullopt;
-        if (!ended) {
-            CloseConnection(fresh);  // lost again: settle on yet another connection
-            continue;
-        }
-        if (*ended != "1") {
-            break;  // still running when the time ran out
-        }
-        ExecuteOn(fresh, "DO RELEASE_LOCK('" + lock_name + "')");
-        if (w.check_sql) {
-            const std::string check = w.check_sql(lost.mark);
-            if (!ExecuteOn(fresh, check)) {
-                CloseConnection(fresh);
-                continue;
-            }
-            if (StoreResultOf(fresh).RowCount() > 0) {
-                result = Result{Outcome::Done, 0};
-                break;
-            }
-        }
-        if (!run_again) {
-            result = Result{Outcome::Refused, 0};  // over, and it did not take effect
-            break;
-        }
-        // It did not take effect, or running it again is harmless.
-        if (!MarkBeforeWrite(fresh, std::string())) {
-            CloseConnection(fresh);
-            continue;
-        }
-        result = RunWrite(fresh, w);
-        lock_name = SessionLockName(fresh);
-        if (result.Unknown()) {
-            CloseConnection(fresh);
-        }
-    }
-    if (result.Unknown()) {
-        result.unsettled = Unsettled{lock_name, lost.mark};
-    }
-    CloseConnection(fresh);
-    return result;
-}
-
-}  // namespace
-
-Result SettleLater(const Write& w, const Unsettled& lost) {
-    return Settle(w, lost, SteadyClock::now() + std::chrono::seconds(settle_timeout_seconds.load()),
-                  false);
 }
 
 RecordSet StoreResultOf(MYSQL* connection) {

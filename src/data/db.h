@@ -1,7 +1,8 @@
 #pragma once
 // The database as the program reaches it: the built-in endpoint, the one
 // shared connection with its reuse rule and the shared result set, and
-// private connections that one action opens for itself.
+// private connections that one action opens for itself. How a write lost on
+// the way is settled is data/settling.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,14 +32,30 @@ struct DbEndpoint {
 // Opens a connection with the endpoint and the gbk character set; nullptr on
 // any failure, with the library's error number in *error when asked. Short
 // connect/read/write time-outs keep a stopped server from hanging the window;
-// there is no automatic reconnect. Each connection's session holds a lock of
-// its own name while it lives, so that another connection can wait for it to
-// end (see Write).
+// there is no automatic reconnect. A writing connection's session holds a
+// lock of its own name while it lives, so that another connection can wait
+// for it to end (data/settling.h).
 MYSQL* ConnectEndpoint(unsigned* error = nullptr);
 // The same on another port of the endpoint's host: tests put a relay there
 // that plays a slow network.
 MYSQL* ConnectEndpointOnPort(unsigned port);
+// The same with a read time-out of its own: a settling's connections end
+// within its time.
+MYSQL* ConnectEndpointWithReadTimeout(unsigned seconds);
 void CloseConnection(MYSQL*& connection);
+
+// The read and connect time-outs of every connection, in seconds, until
+// SetReadTimeout and SetConnectTimeout (SetTimeouts in data/settling.h)
+// change them.
+inline constexpr unsigned kReadTimeoutSeconds = 30;
+inline constexpr unsigned kConnectTimeoutSeconds = 3;
+void SetReadTimeout(unsigned seconds);
+void SetConnectTimeout(unsigned seconds);
+// The port every connect goes to: DbEndpoint::kPort unless a test program
+// points it at another test server (tests run side by side, each on a
+// server of its own). The program never calls it.
+void SetEndpointPortForTests(unsigned port);
+unsigned EndpointPort();
 
 // How a statement ended, as the client library tells it.
 enum class Outcome {
@@ -57,7 +74,8 @@ enum class Failure {
 };
 
 // What it takes to learn a lost write's outcome later: the session that
-// may still run it (known by its lock) and the write's mark.
+// may still run it (known by its lock) and the write's mark. Here, not in
+// data/settling.h, because a Result carries it.
 struct Unsettled {
     std::string lock_name;
     std::string mark;
@@ -84,26 +102,6 @@ struct Result {
 // The result of a request that found no connection: its connect failed.
 Result ConnectFailed(unsigned error);
 
-// A write whose outcome is settled when the connection is lost under it.
-struct Write {
-    std::string sql;
-    // Statements run instead of sql, all in one transaction, all or none.
-    std::vector<std::string> transaction;
-    // Run first on the same connection; its first value becomes the mark
-    // (for an insert: the table's highest id so far).
-    std::string mark_sql;
-    // A query that finds the write's effect (given the mark): a row when it
-    // took effect. Without one the statement is harmless to run again.
-    std::function<std::string(const std::string& mark)> check_sql;
-};
-
-// A statement whose second run changes nothing (an UPDATE to fixed values).
-inline Write RepeatableWrite(std::string sql) {
-    Write w;
-    w.sql = std::move(sql);
-    return w;
-}
-
 // A row to insert: column names and their texts, in the statement's order.
 using ColumnValues = std::vector<std::pair<std::string_view, std::string>>;
 // "('" + the escaped texts joined by "','" + "')", as every INSERT writes them.
@@ -111,32 +109,6 @@ std::string QuotedValues(const ColumnValues& row);
 // "INSERT INTO `table`(`c1`,`c2`,...) VALUES " + QuotedValues(row): the
 // columns named by row, in its order.
 std::string InsertStatement(std::string_view table, const ColumnValues& row);
-
-// An INSERT of one row into an auto-increment table, settled by the row's
-// values: the mark is the table's highest id before it, and a row after the
-// mark holding all of values is the insert.
-Write InsertWrite(std::string sql, std::string_view table, std::string_view id_column,
-                  ColumnValues values);
-// The same for InsertStatement(table, row).
-Write InsertRowWrite(std::string_view table, std::string_view id_column, ColumnValues row);
-
-// Time-outs in seconds: the read time-out of every connection, how long
-// an unknown write may take to settle and how long a connect may take.
-// Tests shorten them.
-struct Timeouts {
-    unsigned read = 30;
-    unsigned settle = 15;
-    unsigned connect = 3;
-};
-void SetTimeouts(Timeouts timeouts);
-// The port every connect goes to: DbEndpoint::kPort unless a test program
-// points it at another test server (tests run side by side, each on a
-// server of its own). The program never calls it.
-void SetEndpointPortForTests(unsigned port);
-unsigned EndpointPort();
-// Runs just before a write's statement goes out, on the writing thread; tests
-// stall the server there. Set it while no write runs.
-void SetBeforeWriteHook(std::function<void()> hook);
 
 // How a read ended: its rows came back (maybe none), or they could not be
 // read at all (no connection, refused, lost on the way). Every read tells
@@ -207,19 +179,9 @@ inline void FreeRecordSet(RecordSet& set) {
 // connection is none, the text has a character GBK cannot hold, or the server
 // refuses it; Unknown when the connection was lost on the way.
 Result ExecuteOn(MYSQL* connection, std::string_view sql);
-// Runs w on connection (refused when it is none). A connection found lost
-// before anything was written is replaced once; one still lost is closed.
-// When its outcome is unknown it closes connection
-// (none afterwards) and settles it: waits, at most the settle time-out, for
-// the lost session to end, looks on a new connection whether the write took
-// effect and, when it did not, runs it there once more. Unknown only when the
-// server could not be reached in time.
-Result WriteOn(MYSQL*& connection, const Write& w);
-// Settles a write that WriteOn left unknown, once the server answers again:
-// waits, at most the settle time-out, for its session to end, then looks for
-// its effect (never runs it again). Done when it took effect, Refused when it
-// did not, Unknown (with unsettled) while that cannot be learnt yet.
-Result SettleLater(const Write& w, const Unsettled& lost);
+// The error (the library's or the server's) says that the connection was lost
+// or timed out: what the statement did is unknown.
+bool ConnectionLost(unsigned error);
 // Whether any statement has been answered by the server since the count was
 // last read: a request reached it.
 uint64_t ServerAnswers();
@@ -227,6 +189,7 @@ uint64_t ServerAnswers();
 RecordSet StoreResultOf(MYSQL* connection);
 
 class SharedSession;
+struct Write;  // data/settling.h
 
 // DbConnection and SharedRecordSet: one per program.
 class Database {
@@ -301,7 +264,7 @@ class SharedSession {
     // own (none and Failed on failure). Like RunQuery it is tried once more on a new
     // connection when the shared one turns out lost.
     RecordSet Query(std::string_view sql);
-    // GetDbConnection, then w as WriteOn runs it.
+    // GetDbConnection, then w as WriteOn (data/settling.h) runs it.
     Result Write(const data::Write& w);
     // GetDbConnection, then a reading statement whose rows are handed over
     // one by one as they arrive, without storing the result: first the

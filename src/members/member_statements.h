@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/db.h"
+#include "data/settling.h"
 #include "data/table_rows.h"
 
 namespace kob {

@@ -146,7 +146,7 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
 
 namespace {
 
-void SetCellIfChanged(ReportList& list, int row, int column, std::string text) {
+void SetCellIfChanged(ReportList& list, int row, int column, const std::string& text) {
     if (list.Cell(row, column) != text) {
         list.SetCell(row, column, text);
     }
@@ -254,7 +254,7 @@ void Members::BindEvents() {
     // A member whose write was settled late: its row is read again in
     // place, so a handler under way keeps its rows. A member that landed late
     // shows at the next load.
-    program_.on_member_changed = [this](const std::string& card) {
+    program_.waits.on_member_changed = [this](const std::string& card) {
         const int row = SelectedMemberRow();
         if (row >= 0 &&
             program_.window().超级列表框_会员管理_会员列表->Cell(row, kMemberCard) == card) {
@@ -299,7 +299,7 @@ bool Members::LoadMemberList() {
     auto& spare = *w.超级列表框_会员管理_会员列表备用;
     const std::string sql = MemberListQuery(w.选择框_新纪录在最前->Ticked());
     std::vector<std::vector<std::string>> rows;
-    const bool read = program_.ReadWhileWaiting(*w.载入条_会员, [&] {
+    const bool read = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         const data::Rows found = session.RunQuery(sql);
         const auto n = static_cast<int32_t>(std::min<int64_t>(found.count, INT32_MAX));
@@ -317,7 +317,7 @@ bool Members::LoadMemberList() {
         return !found.Failed();
     });
     if (!read) {
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
         return false;
     }
     list.DeleteAllRows();
@@ -453,7 +453,7 @@ void Members::OnTotalsComputed(uint64_t generation, const MemberTotalsResult& re
     }
     refreshed_during_worker_.clear();
     if (current && result.Unread()) {
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
     }
     if (after_totals_handoff) {
         after_totals_handoff(generation, current);
@@ -517,7 +517,7 @@ std::optional<TotalsTexts> Members::ReadTotalsTexts(const std::string& card) {
     if (const std::string sql = MemberTotalsQuery(card); !sql.empty()) {
         // Both sums in one statement on the shared connection: one wait for
         // the server, no connect.
-        const bool read = program_.ReadWhileWaiting(*program_.window().载入条_会员, [&] {
+        const bool read = program_.waits.ReadWhileWaiting(*program_.window().载入条_会员, [&] {
             auto session = program_.db.Acquire();
             const data::RecordSet set = session.Query(sql);
             if (set.Failed()) {
@@ -530,7 +530,7 @@ std::optional<TotalsTexts> Members::ReadTotalsTexts(const std::string& card) {
             return true;
         });
         if (!read) {
-            program_.TellReadFailed();
+            program_.waits.TellReadFailed();
             return std::nullopt;
         }
     }
@@ -697,13 +697,13 @@ void Members::SaveDefaultPaymentMethod() {
 
 bool Members::FillNextCardNumber() {
     auto& w = program_.window();
-    data::RecordSet set = program_.ReadWhileWaiting(*w.载入条_会员, [&] {
+    data::RecordSet set = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         return session.Query(NextCardNumberQuery());
     });
     if (set.Failed()) {
         w.编辑框_新增会员_卡号->SetText("");  // no number of an earlier panel offered
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
         return false;
     }
     w.编辑框_新增会员_卡号->SetText(set.RowCount() > 0 ? set.Text("next_id") : std::string());
@@ -752,27 +752,27 @@ data::Result Members::InsertRecharge(const std::string& card, const std::string&
     record.boss_id = program_.CurrentOperator.boss_id;
     record.boss_name = program_.CurrentOperator.boss_name;
     const data::Write write = RechargeInsertWrite(record);
-    const data::Result result = program_.WriteWhileWaiting(*w.载入条_会员, [&] {
+    data::Result result = program_.waits.WriteWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         return session.Write(write);
     });
     if (result.unsettled) {
         const std::string what = card + " " + name + " " + record.pay_money + "元";
-        program_.KeepUnsettled({write, *result.unsettled, card, kEarlierRechargeDone + what,
-                                kEarlierRechargeNotDone + what, nullptr});
+        program_.waits.KeepUnsettled({write, *result.unsettled, card, kEarlierRechargeDone + what,
+                                      kEarlierRechargeNotDone + what, nullptr});
     }
     return result;
 }
 
 bool Members::WaitsForAnEarlierWrite(const std::string& card) {
-    if (!program_.HasUnsettled(card)) {
+    if (!program_.waits.HasUnsettled(card)) {
         return false;
     }
     // The server may answer again by now. Once the earlier outcome is told,
     // the operator decides afresh: a second press may have been a retry.
-    program_.SettleUnsettled(*program_.window().载入条_会员);
-    if (program_.HasUnsettled(card)) {
-        program_.ShowBalloonTip(Program::kStillSettling);
+    program_.waits.SettleUnsettled(*program_.window().载入条_会员);
+    if (program_.waits.HasUnsettled(card)) {
+        program_.ShowBalloonTip(ServerWaits::kStillSettling);
     }
     return true;
 }
@@ -801,14 +801,14 @@ void Members::CreateMember(bool with_first_recharge) {
     if (WaitsForAnEarlierWrite(card)) {
         return;  // this desk's own member may be landing under the card
     }
-    const data::Rows found = program_.ReadWhileWaiting(*w.载入条_会员, [&] {
+    const data::Rows found = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         const data::Rows rows = session.RunQuery(MemberOfCardQuery(card));
         session.FreeSharedRecordSet();
         return rows;
     });
     if (found.Failed()) {
-        program_.TellReadFailed();  // nothing is stored without the check
+        program_.waits.TellReadFailed();  // nothing is stored without the check
         return;
     }
     if (found.count > 0) {
@@ -820,7 +820,7 @@ void Members::CreateMember(bool with_first_recharge) {
     }
     // The card is a whole number: checked above.
     const std::optional<data::Write> write = MemberInsertWrite(card, name, phone);
-    const data::Result inserted = program_.WriteWhileWaiting(*w.载入条_会员, [&] {
+    const data::Result inserted = program_.waits.WriteWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
         session.GetDbConnection();
         return session.Write(*write);
@@ -836,7 +836,7 @@ void Members::CreateMember(bool with_first_recharge) {
         const std::string money = w.编辑框_新增会员_充值金额->Text();
         const std::string first =
             with_first_recharge ? "，首次充值" + money + "元未存入，请为其重新充值" : "";
-        program_.KeepUnsettled(
+        program_.waits.KeepUnsettled(
             {*write, *inserted.unsettled, card, kEarlierMemberDone + who + first,
              kEarlierMemberNotDone + who +
                  (with_first_recharge ? "，首次充值" + money + "元也未存入" : ""),
@@ -993,7 +993,7 @@ void Members::DeleteMember() {
     }
     data::Result deleted;
     if (const auto write = MemberDeletionWrite(card)) {
-        deleted = program_.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
+        deleted = program_.waits.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
             data::PrivateConnection connection;
             return connection.Write(*write);
         });
@@ -1057,7 +1057,7 @@ std::optional<std::string> Members::ChangeMemberText(const MemberTextChange& cha
     }
     data::Result changed;
     if (const auto write = change.write(card, old_text, *typed)) {
-        changed = program_.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
+        changed = program_.waits.WriteWhileWaiting(*program_.window().载入条_会员, [&] {
             data::PrivateConnection connection;
             return connection.Write(*write);
         });

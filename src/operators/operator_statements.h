@@ -3,7 +3,7 @@
 // them and the database tests run the very same texts.
 #include <string>
 
-#include "data/db.h"
+#include "data/settling.h"
 
 namespace kob {
 

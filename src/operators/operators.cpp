@@ -178,7 +178,7 @@ Operators::LoginCheck Operators::VerifyOperatorLogin() {
     auto& w = program_.window();
     const std::string sql = OperatorLoginQuery(w.编辑框_用户名->Text());
     // Waits here while the login-name worker still holds the connection.
-    data::RecordSet result = program_.ReadWhileWaiting(*w.载入条, [&] {
+    data::RecordSet result = program_.waits.ReadWhileWaiting(*w.载入条, [&] {
         data::SharedSession session = program_.db.Acquire();
         return session.Query(sql);
     });
@@ -377,7 +377,7 @@ void Operators::ConfirmPasswordChange() {
     }
     // The rows of the name as typed at the login, not the row's own text.
     const data::Write write = PasswordChangeWrite(w.编辑框_用户名->Text(), new_password);
-    const data::Result changed = program_.WriteWhileWaiting(*w.载入条, [&] {
+    const data::Result changed = program_.waits.WriteWhileWaiting(*w.载入条, [&] {
         data::SharedSession session = program_.db.Acquire();
         return session.Write(write);
     });
@@ -441,7 +441,7 @@ void Operators::ConfirmAddOperator() {
     const data::Write write = OperatorInsertWrite(login_name, name, password);
     bool taken = false;
     bool reserved = false;
-    const data::Result inserted = program_.WriteWhileWaiting(*w.载入条, [&] {
+    const data::Result inserted = program_.waits.WriteWhileWaiting(*w.载入条, [&] {
         data::SharedSession session = program_.db.Acquire();
         data::RecordSet before = session.Query(OperatorInsertPrecheck(write, login_name));
         if (before.Failed() || before.RowCount() == 0) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/db.h"
+#include "data/settling.h"
 #include "data/table_rows.h"
 
 namespace kob {

@@ -250,7 +250,7 @@ data::Rows LoadColumns(Program& program, QWidget& spinner, ReportList& list, con
     const int32_t replaced = list.RowCount();
     list.DeleteAllRows(false);  // the rows reuse its pages; trimmed after the load
     std::vector<CellColumn> cells(columns);
-    const data::Rows n = program.ReadWhileWaiting(spinner, [&] {
+    const data::Rows n = program.waits.ReadWhileWaiting(spinner, [&] {
         auto session = program.db.Acquire();
         session.GetDbConnection();
         return sql.empty() ? data::Rows{true, 0}
@@ -390,7 +390,7 @@ void Records::QueryAll(RecordPage page) {
     p.list->Hide();
     p.spinner->Show();
     // The window keeps painting (the spinner turns) but takes no input.
-    program_.PauseWhileWaiting(*p.spinner, kBusyPauseMs);
+    program_.waits.PauseWhileWaiting(*p.spinner, kBusyPauseMs);
     p.query_type->SetText(std::string(kQueryAll));
     p.summary->SetCaption("");
     const bool use_range = p.range->Ticked();
@@ -468,7 +468,7 @@ void Records::LoadRechargeRecords(ReportList& list, const std::string& card, boo
     if (n.Failed()) {
         // No summary of rows that were never read.
         p.summary->SetCaption("");
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
         return;
     }
     p.summary->SetCaption("充值" + IntText(ClampCount(n.count)) + "次，实付" +
@@ -491,7 +491,7 @@ void Records::LoadConsumptionRecords(ReportList& list, const std::string& card, 
     const RerunPending rerun(*this, RecordPage::Consumption);
     if (n.Failed()) {
         p.summary->SetCaption("");
-        program_.TellReadFailed();
+        program_.waits.TellReadFailed();
         return;
     }
     p.summary->SetCaption("消费总计" + IntText(ClampCount(n.count)) + "次，合计总额" +
@@ -660,7 +660,7 @@ void Records::DeleteRecord(RecordPage page) {
         if (on_statement) {
             on_statement(write->sql);
         }
-        deleted = program_.WriteWhileWaiting(*p.spinner, [&] {
+        deleted = program_.waits.WriteWhileWaiting(*p.spinner, [&] {
             data::PrivateConnection connection;
             return connection.Write(*write);
         });
@@ -669,7 +669,7 @@ void Records::DeleteRecord(RecordPage page) {
             const std::string what = std::string(recharge ? "充值" : "消费") + "记录ID为" + id +
                                      " " + card + " " + name + " " +
                                      p.list->Cell(r, recharge ? 4 : 6) + "元";
-            program_.KeepUnsettled(
+            program_.waits.KeepUnsettled(
                 {*write, *deleted.unsettled, card, "之前未能确认的删除已成功：" + what,
                  "之前未能确认的删除未成功：" + what, [this, page] { RerunAfterLoads(page); }});
         }

@@ -12,6 +12,7 @@
 
 #include "checkout/checkout_statements.h"
 #include "data/db.h"
+#include "data/settling.h"
 #include "support/db_fixture.h"
 #include "support/manual_clock.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/db.h"
+#include "data/settling.h"
 #include "members/member_statements.h"
 #include "support/db_fixture.h"
 #include "support/relay.h"

@@ -9,6 +9,7 @@
 
 #include "checkout/checkout.h"
 #include "data/db.h"
+#include "data/settling.h"
 #include "members_fixture.h"
 #include "operators/operators.h"
 #include "platform/core/datetime.h"

@@ -300,7 +300,8 @@ TEST_F(CheckoutPanelTest, BalancesPastThe32BitLimitsShowTheSameEverywhere) {
     };
     const std::vector<Case> cases = {
         {"1", {"3", "3000000000", "4500000000", "1", "7", "4499999993"}, "5", "5", "4499999988"},
-        // cut back: a card below zero can pay nothing
+        // A card below zero can pay nothing: the total is cut to 0, which
+        // the confirmation refuses, and the balance stays.
         {"2", {"", "", "", "3", "3000000000", "-3000000000"}, "1", "0", "-3000000000"},
     };
     auto totals_of = [](const ReportList& l, std::string_view card) {

@@ -3,6 +3,7 @@
 // next start.
 #include <QClipboard>
 
+#include "data/settling.h"
 #include "members/members.h"
 #include "operators/operator_statements.h"
 #include "operators_support.h"

@@ -14,6 +14,7 @@
 
 #include "checkout_fixture.h"
 #include "data/db.h"
+#include "data/settling.h"
 #include "records/records.h"
 
 namespace kob::test {
@@ -595,7 +596,7 @@ TEST_P(StalledMoneyWriteLeftUnknownTest, WritesLeftUnknownAreSettledAndToldWhenT
         look.setSingleShot(true);
         QObject::connect(&look, &QTimer::timeout,
                          [&] { spinner_shown = w().载入条_会员->isVisible(); });
-        look.start(Program::kSpinnerDelayMs + 700);
+        look.start(ServerWaits::kSpinnerDelayMs + 700);
         const auto retry_start = std::chrono::steady_clock::now();
         if (std::string(write.table) == "paylist") {
             members().ConfirmMemberPanel();
@@ -604,11 +605,11 @@ TEST_P(StalledMoneyWriteLeftUnknownTest, WritesLeftUnknownAreSettledAndToldWhenT
             program().checkout->ConfirmCheckout(0, 0, 0);
         }
         ASSERT_GT(std::chrono::steady_clock::now() - retry_start,
-                  std::chrono::milliseconds(Program::kSpinnerDelayMs + 700))
+                  std::chrono::milliseconds(ServerWaits::kSpinnerDelayMs + 700))
             << "the retry did not wait for the settling";
         EXPECT_TRUE(spinner_shown) << "waited without the spinner";
         EXPECT_FALSE(w().载入条_会员->isVisible());
-        EXPECT_EQ(Balloon(), Program::kStillSettling);
+        EXPECT_EQ(Balloon(), ServerWaits::kStillSettling);
     }  // the server is back
 
     harness().dialogs.ClearAsked();

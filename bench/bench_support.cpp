@@ -42,7 +42,7 @@ std::unique_ptr<Program> LoggedInProgram(Program::Services services, int page) {
 bool TableFiller::Connected() const {
     if (connection_.IsNone()) {
         std::fprintf(stderr, "%s: no server on port %u (bash scripts/db.sh start)\n", bench_,
-                     data::DbEndpoint::kPort);
+                     data::EndpointPort());
         return false;
     }
     return true;

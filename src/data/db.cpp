@@ -15,13 +15,14 @@
 namespace kob::data {
 namespace {
 
-constexpr unsigned int kConnectTimeoutSeconds = 3;
 constexpr uint32_t kReuseMilliseconds = 60000;
 
 // A server that stops answering must not freeze the window for good; the
 // program's statements take well under a second, so the read time-out only
 // ends a hang.
 std::atomic<unsigned> read_timeout_seconds{kReadTimeoutSeconds};
+std::atomic<unsigned> connect_timeout_seconds{kConnectTimeoutSeconds};
+std::atomic<unsigned> endpoint_port{DbEndpoint::kPort};
 std::atomic<uint64_t> server_answers{0};
 
 bool LibraryReady() {
@@ -30,8 +31,7 @@ bool LibraryReady() {
     return ready;
 }
 
-MYSQL* Connect(unsigned read_timeout, unsigned port = DbEndpoint::kPort,
-               unsigned* error = nullptr) {
+MYSQL* Connect(unsigned read_timeout, unsigned port, unsigned* error = nullptr) {
     unsigned ignored = 0;
     unsigned& failure = error != nullptr ? *error : ignored;
     failure = CR_OUT_OF_MEMORY;
@@ -45,7 +45,8 @@ MYSQL* Connect(unsigned read_timeout, unsigned port = DbEndpoint::kPort,
     // The charset goes in before the connect (not SET NAMES afterwards), so
     // that the library escapes and the server reads the texts as GBK.
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "gbk");
-    mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+    const unsigned connect_timeout = connect_timeout_seconds.load();
+    mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_optionsv(connection, MYSQL_OPT_READ_TIMEOUT, &read_timeout);
     mysql_optionsv(connection, MYSQL_OPT_WRITE_TIMEOUT, &read_timeout);
     const my_bool reconnect = 0;
@@ -127,8 +128,20 @@ void SetReadTimeout(unsigned seconds) {
     read_timeout_seconds = seconds;
 }
 
+void SetConnectTimeout(unsigned seconds) {
+    connect_timeout_seconds = seconds;
+}
+
+void SetEndpointPortForTests(unsigned port) {
+    endpoint_port = port;
+}
+
+unsigned EndpointPort() {
+    return endpoint_port.load();
+}
+
 MYSQL* ConnectEndpoint(unsigned* error) {
-    return Connect(read_timeout_seconds.load(), DbEndpoint::kPort, error);
+    return Connect(read_timeout_seconds.load(), endpoint_port.load(), error);
 }
 
 MYSQL* ConnectEndpointOnPort(unsigned port) {
@@ -136,7 +149,7 @@ MYSQL* ConnectEndpointOnPort(unsigned port) {
 }
 
 MYSQL* ConnectEndpointWithReadTimeout(unsigned seconds) {
-    return Connect(seconds);
+    return Connect(seconds, endpoint_port.load());
 }
 
 void CloseConnection(MYSQL*& connection) {

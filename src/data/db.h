@@ -44,10 +44,18 @@ MYSQL* ConnectEndpointOnPort(unsigned port);
 MYSQL* ConnectEndpointWithReadTimeout(unsigned seconds);
 void CloseConnection(MYSQL*& connection);
 
-// The read time-out of every connection, in seconds, until SetReadTimeout
-// (SetTimeouts in data/settling.h) changes it.
+// The read and connect time-outs of every connection, in seconds, until
+// SetReadTimeout and SetConnectTimeout (SetTimeouts in data/settling.h)
+// change them.
 inline constexpr unsigned kReadTimeoutSeconds = 30;
+inline constexpr unsigned kConnectTimeoutSeconds = 3;
 void SetReadTimeout(unsigned seconds);
+void SetConnectTimeout(unsigned seconds);
+// The port every connect goes to: DbEndpoint::kPort unless a test program
+// points it at another test server (tests run side by side, each on a
+// server of its own). The program never calls it.
+void SetEndpointPortForTests(unsigned port);
+unsigned EndpointPort();
 
 // How a statement ended, as the client library tells it.
 enum class Outcome {

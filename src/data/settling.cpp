@@ -209,6 +209,7 @@ Write InsertRowWrite(std::string_view table, std::string_view id_column, const C
 void SetTimeouts(Timeouts timeouts) {
     SetReadTimeout(timeouts.read);
     settle_timeout_seconds = timeouts.settle;
+    SetConnectTimeout(timeouts.connect);
 }
 
 void SetBeforeWriteHook(std::function<void()> hook) {

@@ -55,11 +55,13 @@ Write InsertWrite(std::string sql, std::string_view table, std::string_view id_c
 // The same for InsertStatement(table, row).
 Write InsertRowWrite(std::string_view table, std::string_view id_column, const ColumnValues& row);
 
-// Time-outs in seconds: the read time-out of every connection and how long
-// an unknown write may take to settle. Tests shorten them.
+// Time-outs in seconds: the read time-out of every connection, how long
+// an unknown write may take to settle and how long a connect may take.
+// Tests shorten them.
 struct Timeouts {
     unsigned read = kReadTimeoutSeconds;
     unsigned settle = 15;
+    unsigned connect = kConnectTimeoutSeconds;
 };
 void SetTimeouts(Timeouts timeouts);
 // Runs just before a write's statement goes out, on the writing thread; tests

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/column_chars.h"
 #include "platform/gui/control.h"
 #include "platform/gui/entry_limits.h"
 #include "platform/gui/frames.h"
@@ -135,14 +136,14 @@ constexpr Look Fits(Look look, int column_chars) {
     return look;
 }
 
-// The columns the boxes feed, in characters (a gbk VARCHAR(n) holds n).
-inline constexpr int kCardChars = 10;         // user_id INT: ten digits at most
-inline constexpr int kNameChars = 64;         // user_name, boss_name, xm_name
-inline constexpr int kPhoneChars = 64;        // user_tel; boss_tel, the login name
-inline constexpr int kPasswordChars = 64;     // boss_key
-inline constexpr int kMethodChars = 32;       // pay_method
-inline constexpr int kMoneyChars = 32;        // pay_money, pay_give, cost_money, xm_money
-inline constexpr int kCostNotesChars = 1024;  // cost_notes: item lines and note together
+// The columns the boxes feed, in characters.
+using data::kCardChars;
+using data::kCostNotesChars;
+using data::kMethodChars;
+using data::kMoneyChars;
+using data::kNameChars;
+using data::kPasswordChars;
+using data::kPhoneChars;
 
 // The MainWindow member a row creates.
 using Member =

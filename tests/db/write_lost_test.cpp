@@ -65,7 +65,7 @@ TEST_F(WriteLostTest, StatementDeliveredAfterTheTimeOutIsStoredOnce) {
         for (int i = 0; i < c.stored_before; ++i) {
             ASSERT_TRUE(test::Exec(w.sql));
         }
-        test::Relay relay(DbEndpoint::kPort);
+        test::Relay relay(EndpointPort());
         ASSERT_NE(relay.Port(), 0u);
         MYSQL* connection = ConnectEndpointOnPort(relay.Port());
         ASSERT_NE(connection, nullptr);

@@ -106,8 +106,8 @@ class CheckoutTest : public MembersTest {
 };
 
 // A server that stalls or goes away: short time-outs keep the waits short
-// (the program's own are 30 s and 15 s).
-inline constexpr data::Timeouts kShortTimeouts{.read = 2, .settle = 6};
+// (the program's own are 30 s, 15 s and 3 s).
+inline constexpr data::Timeouts kShortTimeouts{.read = 2, .settle = 6, .connect = 2};
 
 class ServerAwayTest : public CheckoutTest {
   protected:

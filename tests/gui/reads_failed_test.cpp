@@ -3,6 +3,8 @@
 // frozen past the read time-out. While a frozen read waits, the window keeps
 // running and shows its spinner.
 #include <QTimer>
+#include <cctype>
+#include <string>
 
 #include "checkout_fixture.h"
 #include "data/db.h"
@@ -15,8 +17,17 @@ constexpr const char* kUnread = "网络异常，未能读取数据，请稍后�
 
 enum class Fault { Stopped, Frozen };
 
-class FailedReadTest : public ServerAwayTest {
-  public:  // for the table of cases
+// A gtest name for a case's description.
+std::string TestName(const char* what) {
+    std::string name;
+    for (const char c : std::string(what)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+class ServerAwayReadTest : public ServerAwayTest {
+  public:  // for the tables of cases
     using CheckoutTest::AddItem;
     using CheckoutTest::LogInWithMember;
     using CheckoutTest::OpenPanel;
@@ -29,7 +40,6 @@ class FailedReadTest : public ServerAwayTest {
     using WindowTest::w;
     Records& records() { return *program().records; }
 
-    void RunCases(Fault fault);
     // act runs with the server away as fault says; true when, meanwhile, the
     // window kept handling its timers with spinner shown.
     bool Away(Fault fault, QWidget* spinner, const std::function<void()>& act) {
@@ -55,6 +65,11 @@ class FailedReadTest : public ServerAwayTest {
     }
 };
 
+class FailedReadTest : public ServerAwayReadTest, public ::testing::WithParamInterface<size_t> {
+  public:
+    void RunCase(Fault fault);
+};
+
 struct ReadCase {
     const char* what;
     // With the server up: the state the read starts from.
@@ -68,87 +83,94 @@ struct ReadCase {
 
 const std::vector<ReadCase>& Cases();
 
-void FailedReadTest::RunCases(Fault fault) {
-    for (const auto& c : Cases()) {
-        SCOPED_TRACE(std::string(c.what) +
-                     (fault == Fault::Stopped ? ", server stopped" : ", server frozen"));
-        ASSERT_TRUE(ResetTables());
-        list().DeleteAllRows();
-        w().外形框_新增会员->Hide();
-        w().外形框_快速消费->Hide();
-        c.prepare(*this);
-        harness().dialogs.ClearAsked();
-        QWidget* spinner = c.spinner ? c.spinner(*this) : nullptr;
-        const bool ran =
-            Away(fault, fault == Fault::Frozen ? spinner : nullptr, [&] { c.act(*this); });
-        if (fault == Fault::Frozen) {
-            EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
-        }
-        ASSERT_NE(LastAsked(), nullptr)
-            << "nothing was told; balloon: " << Balloon()
-            << " members: " << Scalar("SELECT COUNT(*) FROM `userlist`");
-        EXPECT_EQ(LastAsked()->text, c.told);
-        EXPECT_EQ(harness().dialogs.Asked().size(), 1u);
-        c.check(*this);
-        program().LoggedIn = 1;
+// The case of the test's parameter, with the server away as fault says.
+void FailedReadTest::RunCase(Fault fault) {
+    const ReadCase& c = Cases()[GetParam()];
+    ASSERT_TRUE(ResetTables());
+    list().DeleteAllRows();
+    w().外形框_新增会员->Hide();
+    w().外形框_快速消费->Hide();
+    c.prepare(*this);
+    harness().dialogs.ClearAsked();
+    QWidget* spinner = c.spinner ? c.spinner(*this) : nullptr;
+    const bool ran = Away(fault, fault == Fault::Frozen ? spinner : nullptr, [&] { c.act(*this); });
+    if (fault == Fault::Frozen) {
+        EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
     }
+    ASSERT_NE(LastAsked(), nullptr) << "nothing was told; balloon: " << Balloon()
+                                    << " members: " << Scalar("SELECT COUNT(*) FROM `userlist`");
+    EXPECT_EQ(LastAsked()->text, c.told);
+    EXPECT_EQ(harness().dialogs.Asked().size(), 1u);
+    c.check(*this);
+    program().LoggedIn = 1;
 }
 
-TEST_F(FailedReadTest, EveryReadThatFailsIsToldAndNothingDependsOnIt) {
-    RunCases(Fault::Stopped);
+// Each case a test of its own, so that ctest spreads the waits over the
+// test servers.
+TEST_P(FailedReadTest, EveryReadThatFailsIsToldAndNothingDependsOnIt) {
+    RunCase(Fault::Stopped);
 }
 
-TEST_F(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
-    RunCases(Fault::Frozen);
+TEST_P(FailedReadTest, ReadsWaitingOnAFrozenServerAreToldWithTheWindowRunning) {
+    RunCase(Fault::Frozen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return TestName(Cases()[info.param].what);
+                         });
 
 // A server restarted under a busy desk: reloads of the member list 10 s
 // apart are told while it is away, and the first one after it answers gets
 // through. The outage is found by the reload's statement, by the renewal of a
 // connection left alone for more than 60000 ms, or by a read time-out on a
 // frozen server, where each try waits with the spinner.
-TEST_F(FailedReadTest, TheFirstReloadAfterTheServerAnswersGetsThrough) {
-    struct Case {
-        const char* what;
-        Fault fault;
-        uint32_t pause_before_ms;  // since the desk's previous request
-    };
-    const Case cases[] = {
-        {"stopped, found by the statement", Fault::Stopped, 10000},
-        {"stopped, found by the renewal", Fault::Stopped, 60001},
-        {"frozen", Fault::Frozen, 10000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ResetTables());
-        list().DeleteAllRows();
-        LogInWithMember("100");
-        ASSERT_EQ(list().RowCount(), 1);
-        harness().dialogs.ClearAsked();
-        harness().clock.Advance(c.pause_before_ms);
-        const bool ran = Away(c.fault, w().载入条_会员, [&] {
-            for (int i = 0; i < 2; ++i) {
-                if (i > 0) {
-                    harness().clock.Advance(10000);
-                }
-                Click(w().按钮_会员管理_搜索);
-                ASSERT_EQ(harness().dialogs.Asked().size(), static_cast<size_t>(i + 1));
-                EXPECT_EQ(LastAsked()->text, kUnread);
-                EXPECT_EQ(list().RowCount(), 1);
+struct ReloadCase {
+    const char* what;
+    Fault fault;
+    uint32_t pause_before_ms;  // since the desk's previous request
+};
+
+class ReloadAfterOutageTest : public ServerAwayReadTest,
+                              public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadAfterOutageTest, TheFirstReloadAfterTheServerAnswersGetsThrough) {
+    const ReloadCase& c = GetParam();
+    ASSERT_TRUE(ResetTables());
+    list().DeleteAllRows();
+    LogInWithMember("100");
+    ASSERT_EQ(list().RowCount(), 1);
+    harness().dialogs.ClearAsked();
+    harness().clock.Advance(c.pause_before_ms);
+    const bool ran = Away(c.fault, w().载入条_会员, [&] {
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) {
+                harness().clock.Advance(10000);
             }
-        });
-        if (c.fault == Fault::Frozen) {
-            EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
+            Click(w().按钮_会员管理_搜索);
+            ASSERT_EQ(harness().dialogs.Asked().size(), static_cast<size_t>(i + 1));
+            EXPECT_EQ(LastAsked()->text, kUnread);
+            EXPECT_EQ(list().RowCount(), 1);
         }
-        AddMember(2, "Ann");
-        harness().dialogs.ClearAsked();
-        harness().clock.Advance(10000);
-        Click(w().按钮_会员管理_搜索);
-        WaitForTotals();
-        EXPECT_TRUE(harness().dialogs.Asked().empty());
-        EXPECT_EQ(list().RowCount(), 2);
+    });
+    if (c.fault == Fault::Frozen) {
+        EXPECT_TRUE(ran) << "the window did not run, or showed no spinner";
     }
+    AddMember(2, "Ann");
+    harness().dialogs.ClearAsked();
+    harness().clock.Advance(10000);
+    Click(w().按钮_会员管理_搜索);
+    WaitForTotals();
+    EXPECT_TRUE(harness().dialogs.Asked().empty());
+    EXPECT_EQ(list().RowCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloads, ReloadAfterOutageTest,
+    ::testing::Values(ReloadCase{"stopped, found by the statement", Fault::Stopped, 10000},
+                      ReloadCase{"stopped, found by the renewal", Fault::Stopped, 60001},
+                      ReloadCase{"frozen", Fault::Frozen, 10000}),
+    [](const ::testing::TestParamInfo<ReloadCase>& info) { return TestName(info.param.what); });
 
 const std::vector<ReadCase>& Cases() {
     auto member_spinner = [](FailedReadTest& t) -> QWidget* { return t.w().载入条_会员; };

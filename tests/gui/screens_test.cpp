@@ -1,5 +1,5 @@
 // Screenshots of the window in its main states, for a person to look at:
-// PNGs in build/screens/ of the source tree, whichever tree runs the tests.
+// PNGs in screens/ of the build tree that runs the tests.
 // Each state is reached as the operator reaches it (the login page, clicks
 // on the buttons and the lists) on rows the test puts in the server, so the
 // pictures show what the program shows.
@@ -21,7 +21,7 @@ class ScreensTest : public RecordsTest {
         // Off the window, where a test that hovers a button leaves it.
         QCursor::setPos(0, 0);
         RecordsTest::SetUp();
-        dir_ = QStringLiteral(KOBRELAN_GUI_TEST_SOURCE_DIR "/build/screens");
+        dir_ = QStringLiteral(KOBRELAN_GUI_TEST_BINARY_DIR "/screens");
         ASSERT_TRUE(QDir().mkpath(dir_));
     }
     // Later window tests start with an empty drop-down and no last login name.

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "data/db.h"
 #include "platform/core/text.h"
+#include "support/test_server.h"
 
 namespace kob::test {
 namespace {
@@ -44,6 +46,36 @@ bool EveryThreadStopped(int pid) {
     return any && !error;
 }
 
+// Whether, within limit, no socket of the test server's port waits for the
+// server to read the end of a connection its client closed (CLOSE_WAIT in
+// the kernel's tables): the server has run all that such a client sent.
+bool CaughtUp(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool waiting = false;
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            std::ifstream in(table);
+            std::string line;
+            std::getline(in, line);  // the header
+            while (!waiting && std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state;
+                fields >> slot >> local >> remote >> state;
+                const size_t colon = local.rfind(':');
+                waiting = colon != std::string::npos && state == "08" &&
+                          std::stoul(local.substr(colon + 1), nullptr, 16) == data::EndpointPort();
+            }
+        }
+        if (!waiting) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(10000);
+    }
+}
+
 }  // namespace
 
 bool ResetTables(std::string* error) {
@@ -51,7 +83,7 @@ bool ResetTables(std::string* error) {
     if (connection.IsNone()) {
         if (error) {
             *error = "cannot connect to the test server on 127.0.0.1:" +
-                     std::to_string(data::DbEndpoint::kPort) +
+                     std::to_string(data::EndpointPort()) +
                      "; start it with: bash scripts/db.sh start";
         }
         return false;
@@ -108,18 +140,16 @@ std::string Scalar(std::string_view sql) {
 int RunDbScript(std::string_view command) {
     const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
     const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    const std::string line = "KOBRELAN_DB_PORT=" + std::to_string(data::DbEndpoint::kPort) +
-                             " bash '" + root + "/scripts/db.sh' " + std::string(command) +
-                             " >/dev/null";
+    // The server of the tests' port, wherever KOBRELAN_DB_DIR points.
+    const std::string line = "KOBRELAN_DB_PORT=" + std::to_string(data::EndpointPort()) +
+                             " KOBRELAN_DB_DIR='" + ServerDir() + "' bash '" + root +
+                             "/scripts/db.sh' " + std::string(command) + " >/dev/null";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 FrozenServer::FrozenServer() {
-    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
-    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    std::ifstream file(root + "/.run/db-" + std::to_string(data::DbEndpoint::kPort) +
-                       "/mariadbd.pid");
+    std::ifstream file(ServerDir() + "/mariadbd.pid");
     int pid = 0;
     if (!(file >> pid) || pid <= 0 || kill(pid, SIGSTOP) != 0) {
         return;
@@ -141,7 +171,11 @@ FrozenServer::~FrozenServer() {
     if (resumer_.joinable()) {
         resumer_.join();
     }
+    const bool resumes = pid_ > 0;
     Resume();
+    if (resumes && !CaughtUp(std::chrono::seconds(20))) {
+        ADD_FAILURE() << "the resumed test server still holds connections its clients closed";
+    }
 }
 
 void FrozenServer::ResumeAfter(int ms) {
@@ -194,7 +228,7 @@ ServerLog::ServerLog() {
     connection_ = connection;
     const std::string account = std::string(data::DbEndpoint::kAccount) + "_log";
     if (mysql_real_connect(connection, data::DbEndpoint::kHost, account.c_str(),
-                           data::DbEndpoint::kPassword, nullptr, data::DbEndpoint::kPort, nullptr,
+                           data::DbEndpoint::kPassword, nullptr, data::EndpointPort(), nullptr,
                            0) == nullptr) {
         ADD_FAILURE() << "the log account cannot connect (run scripts/db.sh start again): "
                       << mysql_error(connection);

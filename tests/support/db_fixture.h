@@ -29,7 +29,10 @@ int RunDbScript(std::string_view command);
 
 // The test server's process stopped (SIGSTOP) until the guard resumes it
 // (SIGCONT), or at once when the guard goes: a server that stalls. Frozen()
-// once every one of its threads has stopped.
+// once every one of its threads has stopped. The guard goes only once the
+// resumed server has read to its end every connection its clients closed
+// meanwhile: what a lost session had been sent has run by then, rather than
+// racing the test's next look at the tables.
 class FrozenServer {
   public:
     FrozenServer();

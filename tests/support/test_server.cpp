@@ -10,18 +10,7 @@ namespace kob::test {
 namespace {
 
 std::string Endpoint() {
-    return std::string(data::DbEndpoint::kHost) + ":" + std::to_string(data::DbEndpoint::kPort);
-}
-
-// Where db.sh keeps the test server of this port, as it picks it.
-std::string ServerDir() {
-    const char* dir = std::getenv("KOBRELAN_DB_DIR");
-    if (dir && *dir) {
-        return dir;
-    }
-    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
-    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
-    return root + "/.run/db-" + std::to_string(data::DbEndpoint::kPort);
+    return std::string(data::DbEndpoint::kHost) + ":" + std::to_string(data::EndpointPort());
 }
 
 // Both name one existing file or directory, whatever links or trailing
@@ -47,7 +36,7 @@ bool ProcessRuns(const std::string& pid_file) {
 }
 
 std::string Refusal(const char* program, const std::string& why) {
-    const std::string port = std::to_string(data::DbEndpoint::kPort);
+    const std::string port = std::to_string(data::EndpointPort());
     return std::string(program) + ": refused: the server on " + Endpoint() +
            " is not a test server made by scripts/db.sh\n  (" + why +
            ").\n  The tests and benchmarks empty the tables of the server they are built for,"
@@ -58,6 +47,16 @@ std::string Refusal(const char* program, const std::string& why) {
 }
 
 }  // namespace
+
+std::string ServerDir() {
+    const char* dir = std::getenv("KOBRELAN_DB_DIR");
+    if (dir && *dir && data::EndpointPort() == data::DbEndpoint::kPort) {
+        return dir;
+    }
+    const char* source = std::getenv("KOBRELAN_SOURCE_DIR");
+    const std::string root = source && *source ? source : KOBRELAN_TEST_SOURCE_DIR;
+    return root + "/.run/db-" + std::to_string(data::EndpointPort());
+}
 
 std::string RefusalUnlessTestServer(const char* program) {
     const std::string dir = ServerDir();
@@ -70,7 +69,7 @@ std::string RefusalUnlessTestServer(const char* program) {
     data::PrivateConnection connection;
     if (connection.IsNone()) {
         return std::string(program) + ": cannot connect to the test server on " + Endpoint() +
-               "; start it with: KOBRELAN_DB_PORT=" + std::to_string(data::DbEndpoint::kPort) +
+               "; start it with: KOBRELAN_DB_PORT=" + std::to_string(data::EndpointPort()) +
                " bash scripts/db.sh start";
     }
     data::RecordSet marker =

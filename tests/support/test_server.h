@@ -10,9 +10,14 @@
 
 namespace kob::test {
 
-// Empty when the built-in endpoint is such a test server. Otherwise the
-// refusal to show, naming host and port. Reads only, on a connection of its
-// own.
+// Where scripts/db.sh keeps the test server of the port the tests use (its
+// data directory, pid file and marker): KOBRELAN_DB_DIR for the built-in
+// port's server, .run/db-<port> under the sources for any other.
+std::string ServerDir();
+
+// Empty when the endpoint the tests use (data::EndpointPort()) is such a
+// test server. Otherwise the refusal to show, naming host and port. Reads
+// only, on a connection of its own.
 std::string RefusalUnlessTestServer(const char* program);
 
 }  // namespace kob::test

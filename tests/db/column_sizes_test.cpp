@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "data/column_chars.h"
 #include "support/db_fixture.h"
-#include "ui/layout.h"
 
 namespace kob::test {
 namespace {
@@ -41,27 +41,27 @@ TEST(ColumnSizesTest, EachLimitIsTheSizeOfTheColumnItFeeds) {
         Use use;
     };
     const Case cases[] = {
-        {"kCardChars", layout::kCardChars, "userlist", "user_id", Fed},
-        {"kCardChars", layout::kCardChars, "paylist", "user_id", Copied},
-        {"kCardChars", layout::kCardChars, "costlist", "user_id", Copied},
-        {"kNameChars", layout::kNameChars, "userlist", "user_name", Fed},
-        {"kNameChars", layout::kNameChars, "bosslist", "boss_name", Fed},
-        {"kNameChars", layout::kNameChars, "xmlist", "xm_name", Fed},
-        {"kNameChars", layout::kNameChars, "paylist", "user_name", Copied},
-        {"kNameChars", layout::kNameChars, "paylist", "boss_name", Copied},
-        {"kNameChars", layout::kNameChars, "costlist", "user_name", Copied},
-        {"kNameChars", layout::kNameChars, "costlist", "boss_name", Copied},
-        {"kNameChars", layout::kNameChars, "costlist", "xm_name", Copied},
-        {"kPhoneChars", layout::kPhoneChars, "userlist", "user_tel", Fed},
-        {"kPhoneChars", layout::kPhoneChars, "bosslist", "boss_tel", Fed},
-        {"kPasswordChars", layout::kPasswordChars, "bosslist", "boss_key", Fed},
-        {"kMethodChars", layout::kMethodChars, "paylist", "pay_method", Fed},
-        {"kMoneyChars", layout::kMoneyChars, "paylist", "pay_money", Fed},
-        {"kMoneyChars", layout::kMoneyChars, "paylist", "pay_give", Fed},
-        {"kMoneyChars", layout::kMoneyChars, "costlist", "cost_money", Fed},
-        {"kMoneyChars", layout::kMoneyChars, "xmlist", "xm_money", Fed},
-        {"kMoneyChars", layout::kMoneyChars, "costlist", "xm_money", Copied},
-        {"kCostNotesChars", layout::kCostNotesChars, "costlist", "cost_notes", Fed},
+        {"kCardChars", data::kCardChars, "userlist", "user_id", Fed},
+        {"kCardChars", data::kCardChars, "paylist", "user_id", Copied},
+        {"kCardChars", data::kCardChars, "costlist", "user_id", Copied},
+        {"kNameChars", data::kNameChars, "userlist", "user_name", Fed},
+        {"kNameChars", data::kNameChars, "bosslist", "boss_name", Fed},
+        {"kNameChars", data::kNameChars, "xmlist", "xm_name", Fed},
+        {"kNameChars", data::kNameChars, "paylist", "user_name", Copied},
+        {"kNameChars", data::kNameChars, "paylist", "boss_name", Copied},
+        {"kNameChars", data::kNameChars, "costlist", "user_name", Copied},
+        {"kNameChars", data::kNameChars, "costlist", "boss_name", Copied},
+        {"kNameChars", data::kNameChars, "costlist", "xm_name", Copied},
+        {"kPhoneChars", data::kPhoneChars, "userlist", "user_tel", Fed},
+        {"kPhoneChars", data::kPhoneChars, "bosslist", "boss_tel", Fed},
+        {"kPasswordChars", data::kPasswordChars, "bosslist", "boss_key", Fed},
+        {"kMethodChars", data::kMethodChars, "paylist", "pay_method", Fed},
+        {"kMoneyChars", data::kMoneyChars, "paylist", "pay_money", Fed},
+        {"kMoneyChars", data::kMoneyChars, "paylist", "pay_give", Fed},
+        {"kMoneyChars", data::kMoneyChars, "costlist", "cost_money", Fed},
+        {"kMoneyChars", data::kMoneyChars, "xmlist", "xm_money", Fed},
+        {"kMoneyChars", data::kMoneyChars, "costlist", "xm_money", Copied},
+        {"kCostNotesChars", data::kCostNotesChars, "costlist", "cost_notes", Fed},
     };
     const auto sizes = ColumnSizes();
     ASSERT_FALSE(sizes.empty()) << "information_schema shows no column of kobrelan";

@@ -81,7 +81,7 @@ std::string InsertMembersStatement(std::string_view number, std::string_view fro
 }
 
 double ClientSideBySide(const std::vector<std::string>& statements, bool gbk) {
-    const std::string port = "-P" + std::to_string(data::DbEndpoint::kPort);
+    const std::string port = "-P" + std::to_string(data::EndpointPort());
     const std::string password = std::string("-p") + data::DbEndpoint::kPassword;
     std::fflush(stdout);  // or a child would write our buffer again
     const auto start = std::chrono::steady_clock::now();

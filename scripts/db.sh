@@ -38,16 +38,11 @@ if [ "$(realpath -m "$DEMO_DIR")" = "$(realpath -m "$TEST_DIR")" ]; then
     echo "db.sh: the demo and the tests cannot share $DIR" >&2
     exit 2
 fi
-DATA="$DIR/data"
-PIDFILE="$DIR/mariadbd.pid"
-LOG="$DIR/mariadbd.log"
-SOCK="$DIR/mariadbd.sock"
+# shellcheck source=server_paths.sh
+. "$ROOT/scripts/server_paths.sh"
+server_paths "$DIR" "kobrelan-db-$PORT"
 MARKER_FILE="$DIR/test-marker"
 MARKER_SCHEMA="kobrelan_test_marker"
-# A Unix socket path must stay short (108 bytes).
-if [ "${#SOCK}" -gt 100 ]; then
-    SOCK="/tmp/kobrelan-db-$PORT-$(printf '%s' "$DIR" | md5sum | cut -c1-8).sock"
-fi
 # shellcheck source=endpoint.sh
 . "$ROOT/scripts/endpoint.sh"
 SCHEMA="$(endpoint_value SCHEMA)"

@@ -20,14 +20,9 @@ cd "$ROOT"
 PORT="${KOBRELAN_INSTALL_CHECK_PORT:-17003}"
 DIR="$ROOT/.run/install-check-$PORT"
 BUILD="$ROOT/build-install-check"
-DATA="$DIR/data"
-PIDFILE="$DIR/mariadbd.pid"
-LOG="$DIR/mariadbd.log"
-SOCK="$DIR/mariadbd.sock"
-# A Unix socket path must stay short (108 bytes).
-if [ "${#SOCK}" -gt 100 ]; then
-    SOCK="/tmp/kobrelan-install-check-$PORT.sock"
-fi
+# shellcheck source=server_paths.sh
+. "$ROOT/scripts/server_paths.sh"
+server_paths "$DIR" "kobrelan-install-check-$PORT"
 export PATH="$PATH:/usr/sbin:/sbin"
 
 fail() {

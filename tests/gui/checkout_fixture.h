@@ -4,6 +4,7 @@
 // the operator's hands on them.
 #include <QListWidgetItem>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@
 namespace kob::test {
 
 inline constexpr const char* kPassword = "888888";
+
+// A case of a table that only differs in how it sets the scene before the
+// same step.
+struct ArrangedCase {
+    const char* what;
+    std::function<void()> arrange;
+};
 
 class CheckoutTest : public MembersTest {
   protected:

@@ -191,11 +191,7 @@ TEST_F(CheckoutItemsTest, DeleteIsSoftAndSilent) {
 TEST_F(CheckoutItemsTest, DeleteWithoutARowOrIdAsksNothing) {
     AddItem("A", "68");
     checkout().OpenServiceItemPanel();
-    struct Case {
-        const char* what;
-        std::function<void()> arrange;
-    };
-    const Case cases[] = {
+    const ArrangedCase cases[] = {
         {"no row", [&] { catalogue().SetSelectedRow(-1); }},
         {"empty id",
          [&] {
@@ -203,7 +199,7 @@ TEST_F(CheckoutItemsTest, DeleteWithoutARowOrIdAsksNothing) {
              catalogue().SetCell(0, 0, "");
          }},
     };
-    for (const Case& c : cases) {
+    for (const ArrangedCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
         harness().dialogs.ClearAsked();

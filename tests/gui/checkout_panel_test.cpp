@@ -99,11 +99,7 @@ TEST_F(CheckoutPanelTest, NoMemberOrNoCardResetsOnly) {
     AddMember(2, "Ann");
     AddRecharge(1, "100", "0", "100");
     LogIn();
-    struct Case {
-        const char* what;
-        std::function<void()> arrange;
-    };
-    const Case cases[] = {
+    const ArrangedCase cases[] = {
         {"no row selected", [&] { list().SetSelectedRow(-1); }},
         {"empty card number",
          [&] {
@@ -111,7 +107,7 @@ TEST_F(CheckoutPanelTest, NoMemberOrNoCardResetsOnly) {
              list().SetCell(list().SelectedRow(), kMemberCard, "");
          }},
     };
-    for (const Case& c : cases) {
+    for (const ArrangedCase& c : cases) {
         SCOPED_TRACE(c.what);
         Select("1");
         OpenPanel();

@@ -51,6 +51,23 @@ class AddOperatorPanelTest : public SettingsRunTest {
         EXPECT_EQ(w().气球提示框1->ShownAt(), QPoint(600, 290));
         EXPECT_TRUE(run().dialogs.Asked().empty());
     }
+    // Confirms a login name that is refused: the balloon, the texts stay with
+    // the focus on the login name for another try, and nothing is stored.
+    void ConfirmRefused(const std::string& balloon, const Boxes& typed,
+                        const std::vector<std::vector<std::string>>& rows) {
+        Click(w().按钮_系统设置_新增管理员_确认);
+        ExpectBalloon(balloon);
+        EXPECT_EQ(Read(), typed) << "the texts stay for a new login name";
+        EXPECT_EQ(run().Focused(), w().编辑框_新增管理员_手机号);
+        EXPECT_EQ(BossRows(), rows);
+    }
+    // Adds an operator under a login name nobody holds; returns the rows then.
+    std::vector<std::vector<std::string>> AddUnderAFreeName(const Boxes& typed) {
+        Fill(typed);
+        Click(w().按钮_系统设置_新增管理员_确认);
+        ExpectBalloon("操作成功，你可以使用新账户登录系统");
+        return BossRows();
+    }
 };
 
 class NewOperatorTest : public AddOperatorPanelTest {
@@ -145,17 +162,10 @@ TEST_F(NewOperatorTest, ALoginNameAlreadyHeldIsRefused) {
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.what);
         Fill(c.typed);
-        Click(w().按钮_系统设置_新增管理员_确认);
-        ExpectBalloon("该登录名已经存在，请更换登录名");
-        EXPECT_EQ(Read(), c.typed) << "the texts stay for a new login name";
-        EXPECT_EQ(run().Focused(), w().编辑框_新增管理员_手机号);
-        EXPECT_EQ(BossRows(), rows);
+        ConfirmRefused("该登录名已经存在，请更换登录名", c.typed, rows);
     }
-    // A free name still goes in.
-    Fill({"另一个老板", "13900", "888888", "888888"});
-    Click(w().按钮_系统设置_新增管理员_确认);
-    ExpectBalloon("操作成功，你可以使用新账户登录系统");
-    EXPECT_EQ(BossRows().size(), rows.size() + 1);
+    EXPECT_EQ(AddUnderAFreeName({"另一个老板", "13900", "888888", "888888"}).size(),
+              rows.size() + 1);
 }
 
 // Another desk takes the login name after it was found free and before the
@@ -250,17 +260,11 @@ TEST_F(ReservedNameTest, ThePrivilegedNameAndLookAlikesAreRefused) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.login_name));
         QTest::keyClick(w().编辑框_新增管理员_手机号, Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(Read(), typed);
-        Click(w().按钮_系统设置_新增管理员_确认);
-        ExpectBalloon(c.balloon);
-        EXPECT_EQ(Read(), typed);
-        EXPECT_EQ(run().Focused(), w().编辑框_新增管理员_手机号);
-        EXPECT_EQ(BossRows(), rows);
+        ConfirmRefused(c.balloon, typed, rows);
     }
-    Fill({"店员乙", "13900 2", "222", "222"});
-    Click(w().按钮_系统设置_新增管理员_确认);
-    ExpectBalloon("操作成功，你可以使用新账户登录系统");
-    ASSERT_EQ(BossRows().size(), rows.size() + 1);
-    EXPECT_EQ(BossRows().back()[1], "13900 2");
+    const auto added = AddUnderAFreeName({"店员乙", "13900 2", "222", "222"});
+    ASSERT_EQ(added.size(), rows.size() + 1);
+    EXPECT_EQ(added.back()[1], "13900 2");
 
     // The administrator enters the privileged row by hand.
     AddBoss("Rudal", "老板", "888888");

@@ -32,6 +32,12 @@ class PasswordChangeTest : public SettingsRunTest {
         ExpectOnlyBox("修改成功，需要重新登录", "温馨提示", MessageIcon::None);
         EXPECT_EQ(run().exit_code, 0);
     }
+    // The same new password in both boxes, confirmed: it is taken.
+    void ChangeTo(const std::string& password) {
+        Enter(password, password);
+        Click(w().按钮_修改密码确认);
+        ExpectChangedAndEnded();
+    }
 };
 
 TEST_F(PasswordChangeTest, RefusedBeforeTheStatementWithTheFocusOnTheNewPassword) {
@@ -72,9 +78,7 @@ TEST_F(PasswordChangeTest, EveryRowOfTheNameGetsItThenTheProcessEnds) {
     const std::string clerk = AddBoss("13800138000", "店员", "123456");
     OpenPanel("Rudal", "abcDEF");
     // Only the letter case differs from the login password: accepted.
-    Enter("ABCdef", "ABCdef");
-    Click(w().按钮_修改密码确认);
-    ExpectChangedAndEnded();
+    ChangeTo("ABCdef");
     EXPECT_EQ(BossRows(), (std::vector<std::vector<std::string>>{
                               {rudal, "Rudal", "老板", "ABCdef"},
                               {lower, "rudal", "小写", "ABCdef"},
@@ -100,9 +104,7 @@ TEST_F(PasswordChangeTest, NoRowWithTheNameLeftStillSucceeds) {
     AddBoss("Rudal", "老板", "888888");
     OpenPanel("Rudal", "888888");
     Exec("DELETE FROM `bosslist`");
-    Enter("666666", "666666");
-    Click(w().按钮_修改密码确认);
-    ExpectChangedAndEnded();
+    ChangeTo("666666");
     EXPECT_TRUE(BossRows().empty());
 }
 
@@ -110,9 +112,7 @@ TEST_F(PasswordChangeTest, ChineseQuotesAndBackslashesOnBothSides) {
     const std::string id = AddBoss("张'三\\", "张三", "密'码\\");
     const std::string near = AddBoss("张'三", "张三二", "keep");
     OpenPanel("张'三\\", "密'码\\");
-    Enter("新\"密'\\码", "新\"密'\\码");
-    Click(w().按钮_修改密码确认);
-    ExpectChangedAndEnded();
+    ChangeTo("新\"密'\\码");
     EXPECT_EQ(BossRows(), (std::vector<std::vector<std::string>>{
                               {id, "张'三\\", "张三", "新\"密'\\码"},
                               {near, "张'三", "张三二", "keep"},

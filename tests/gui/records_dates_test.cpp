@@ -14,6 +14,20 @@ class RecordDatesTest : public RecordsTest {
         PressLeft(preset);
         ReleaseLeft(preset);
     }
+    // A recharge at each time, then a consumption at each time.
+    static void AddRecordsAt(const std::vector<std::string>& times) {
+        for (const std::string& t : times) {
+            AddPay({.time = t});
+        }
+        for (const std::string& t : times) {
+            AddCostRow({.date = t});
+        }
+    }
+    // The login, then the clock set to 2024-03-15 10:00.
+    void LogInOnMarch15() {
+        LogIn();
+        harness().clock.SetNow(At(2024, 3, 15, 10));
+    }
     void Open(const RecordPage& p) {
         program().LoggedIn = 1;
         w().选择夹1->SetCurrentPage(p.page);
@@ -93,8 +107,7 @@ TEST_F(RecordDatesTest, MonthBoundsOfADate) {
 }
 
 TEST_F(RecordDatesTest, EachPresetRerunsTheQueryOnceWithBothNewDates) {
-    LogIn();
-    harness().clock.SetNow(At(2024, 3, 15, 10));
+    LogInOnMarch15();
     for (const RecordPage& p : Pages()) {
         SCOPED_TRACE(p.page);
         Open(p);
@@ -119,12 +132,8 @@ TEST_F(RecordDatesTest, EachPresetRerunsTheQueryOnceWithBothNewDates) {
 }
 
 TEST_F(RecordDatesTest, PresetBeforeAnyQueryOnlyFillsTheBoxes) {
-    AddPay({.time = "2024-03-14 10:00:00"});
-    AddPay({.time = "2024-03-15 10:00:00"});
-    AddCostRow({.date = "2024-03-14 10:00:00"});
-    AddCostRow({.date = "2024-03-15 10:00:00"});
-    LogIn();
-    harness().clock.SetNow(At(2024, 3, 15, 10));
+    AddRecordsAt({"2024-03-14 10:00:00", "2024-03-15 10:00:00"});
+    LogInOnMarch15();
     for (const RecordPage& p : Pages()) {
         SCOPED_TRACE(p.page);
         statements_.clear();
@@ -142,14 +151,8 @@ TEST_F(RecordDatesTest, PresetBeforeAnyQueryOnlyFillsTheBoxes) {
 }
 
 TEST_F(RecordDatesTest, UntickingListsEverythingAndTickingTheRangeAgain) {
-    AddPay({.time = "2024-03-01 10:00:00"});
-    AddPay({.time = "2024-03-10 10:00:00"});
-    AddPay({.time = "2024-03-15 10:00:00"});
-    AddCostRow({.date = "2024-03-01 10:00:00"});
-    AddCostRow({.date = "2024-03-10 10:00:00"});
-    AddCostRow({.date = "2024-03-15 10:00:00"});
-    LogIn();
-    harness().clock.SetNow(At(2024, 3, 15, 10));
+    AddRecordsAt({"2024-03-01 10:00:00", "2024-03-10 10:00:00", "2024-03-15 10:00:00"});
+    LogInOnMarch15();
     for (const RecordPage& p : Pages()) {
         SCOPED_TRACE(p.page);
         Open(p);
@@ -169,8 +172,7 @@ TEST_F(RecordDatesTest, UntickingListsEverythingAndTickingTheRangeAgain) {
 }
 
 TEST_F(RecordDatesTest, ADateChangedByHandRerunsAtOnce) {
-    AddPay({.time = "2024-03-10 10:00:00"});
-    AddCostRow({.date = "2024-03-10 10:00:00"});
+    AddRecordsAt({"2024-03-10 10:00:00"});
     LogIn();
     for (const RecordPage& p : Pages()) {
         SCOPED_TRACE(p.page);
@@ -193,10 +195,8 @@ TEST_F(RecordDatesTest, ADateChangedByHandRerunsAtOnce) {
 }
 
 TEST_F(RecordDatesTest, PagesFilterIndependently) {
-    AddPay({.time = "2024-03-10 10:00:00"});
-    AddCostRow({.date = "2024-03-10 10:00:00"});
-    LogIn();
-    harness().clock.SetNow(At(2024, 3, 15, 10));
+    AddRecordsAt({"2024-03-10 10:00:00"});
+    LogInOnMarch15();
     const std::vector<RecordPage> pages = Pages();
     for (const RecordPage& p : pages) {
         Open(p);

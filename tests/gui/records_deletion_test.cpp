@@ -55,6 +55,11 @@ class RecordDeletionTest : public RecordsTest {
              "costlist"},
         };
     }
+    // Lists every record of the page; returns the table's rows as they stand.
+    static std::vector<std::vector<std::string>> ListAll(const DeletionPage& p) {
+        p.query_all();
+        return Rows(p.rows_sql);
+    }
     // Right click, then the one item.
     void ChooseDelete(const DeletionPage& p) {
         harness().dialogs.NextMenuChoice(0);
@@ -93,8 +98,7 @@ TEST_F(RecordDeletionTest, MenuOpensWhateverTheSelectionAndTheOperator) {
 TEST_F(RecordDeletionTest, OnlyThePrivilegedOperatorDeletes) {
     LogIn(false);
     for (const DeletionPage& p : Pages()) {
-        p.query_all();
-        const auto before = Rows(p.rows_sql);
+        const auto before = ListAll(p);
         for (bool by_key : {false, true}) {
             SCOPED_TRACE(p.name + (by_key ? " Delete key" : " menu"));
             SelectRecord(p, "1");
@@ -120,8 +124,7 @@ TEST_F(RecordDeletionTest, NothingSelectedOrNoIdAsksNothing) {
     LogIn();
     for (const DeletionPage& p : Pages()) {
         SCOPED_TRACE(p.name);
-        p.query_all();
-        const auto before = Rows(p.rows_sql);
+        const auto before = ListAll(p);
         p.list->SetSelectedRow(-1);
         w().气球提示框1->hide();
         harness().dialogs.ClearAsked();
@@ -142,8 +145,7 @@ TEST_F(RecordDeletionTest, CancelOnTheWarningChangesNothing) {
     LogIn();
     for (const DeletionPage& p : Pages()) {
         SCOPED_TRACE(p.name);
-        p.query_all();
-        const auto before = Rows(p.rows_sql);
+        const auto before = ListAll(p);
         const std::vector<std::string> ids = Ids(*p.list);
         SelectRecord(p, "1");
         harness().dialogs.ClearAsked();
@@ -373,8 +375,7 @@ TEST_F(RecordDeletionTest, AnIdThatIsNoWholeNumberIsNotSent) {
     LogIn();
     for (const DeletionPage& p : Pages()) {
         SCOPED_TRACE(p.name);
-        p.query_all();
-        const auto before = Rows(p.rows_sql);
+        const auto before = ListAll(p);
         p.list->SetCell(0, 0, "1 OR 1=1");
         SelectRecord(p, "1 OR 1=1");
         w().气球提示框1->hide();

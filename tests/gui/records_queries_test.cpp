@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "record_pages.h"
 #include "records_fixture.h"
 #include "support/report_rows.h"
 
@@ -25,6 +26,17 @@ class RecordQueriesTest : public RecordsTest {
     void SetRange(DateBox* start, DateBox* end, double from, double to) {
         start->SetValue(from);
         end->SetValue(to);
+    }
+    static void Add(const PayRow& row) { AddPay(row); }
+    static void Add(const CostRow& row) { AddCostRow(row); }
+    // Each case's row stored, then the login and the query of every record.
+    template <class Case>
+    void StoreLogInAndQuery(const std::vector<Case>& cases, void (Records::*query_all)()) {
+        for (const Case& c : cases) {
+            Add(c.row);
+        }
+        LogIn();
+        (records().*query_all)();
     }
 };
 
@@ -47,39 +59,21 @@ TEST_F(RecordQueriesTest, AllMembersQueryListsTheRecordsBehindTheSpinner) {
     AddCostRow({});
     AddCostRow({.del = 1});
     LogIn();
+    const std::vector<RecordPage> pages = RecordPages(w());
     struct Case {
-        ImageButton* side;
-        ImageButton* all;
-        ReportList* list;
-        PictureBox* spinner;
-        EditBox* type;
-        int page;
+        const RecordPage& p;
         std::string sql;
         std::vector<std::string> ids;
     };
-    const std::vector<Case> cases = {
-        {w().按钮_会员充值,
-         w().按钮_充值管理_所有用户,
-         &recharges(),
-         w().载入条_充值记录,
-         w().编辑框_充值管理_查询类型,
-         1,
-         "SELECT * FROM `kobrelan`.`paylist` WHERE `pay_del` <> 1",
-         {"1", "3"}},
-        {w().按钮_会员消费,
-         w().按钮_消费管理_所有用户,
-         &consumption(),
-         w().载入条_消费记录,
-         w().编辑框_消费管理_查询类型,
-         2,
-         "SELECT * FROM `kobrelan`.`costlist` WHERE `cost_del` <> 1",
-         {"1"}},
+    const Case cases[] = {
+        {pages[0], "SELECT * FROM `kobrelan`.`paylist` WHERE `pay_del` <> 1", {"1", "3"}},
+        {pages[1], "SELECT * FROM `kobrelan`.`costlist` WHERE `cost_del` <> 1", {"1"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        Click(c.side);
-        EXPECT_EQ(w().选择夹1->CurrentPage(), c.page);
-        EXPECT_EQ(c.type->Text(), "") << "the side button alone sets no query type";
+        SCOPED_TRACE(c.p.page);
+        Click(c.p.side);
+        EXPECT_EQ(w().选择夹1->CurrentPage(), c.p.page);
+        EXPECT_EQ(c.p.query_type->Text(), "") << "the side button alone sets no query type";
         statements_.clear();
         bool list_hidden = false;
         bool spinner_shown = false;
@@ -87,19 +81,19 @@ TEST_F(RecordQueriesTest, AllMembersQueryListsTheRecordsBehindTheSpinner) {
         const uint32_t tick_before = harness().clock.TickCount();
         records().on_statement = [&](const std::string& sql) {
             statements_.push_back(sql);
-            list_hidden = c.list->isHidden();
-            spinner_shown = c.spinner->Visible();
+            list_hidden = c.p.list->isHidden();
+            spinner_shown = c.p.spinner->Visible();
             paused_ms = harness().clock.TickCount() - tick_before;
         };
-        Click(c.all);
+        Click(c.p.all);
         EXPECT_EQ(statements_, std::vector<std::string>{c.sql});
         EXPECT_TRUE(list_hidden);
         EXPECT_TRUE(spinner_shown);
         EXPECT_EQ(paused_ms, 200u) << "the spinner shows 200 ms before the query";
-        EXPECT_FALSE(c.list->isHidden());
-        EXPECT_FALSE(c.spinner->Visible());
-        EXPECT_EQ(c.type->Text(), "所有用户");
-        EXPECT_EQ(Ids(*c.list), c.ids);
+        EXPECT_FALSE(c.p.list->isHidden());
+        EXPECT_FALSE(c.p.spinner->Visible());
+        EXPECT_EQ(c.p.query_type->Text(), "所有用户");
+        EXPECT_EQ(Ids(*c.p.list), c.ids);
     }
 }
 
@@ -109,16 +103,6 @@ TEST_F(RecordQueriesTest, AllMembersQueryDrawsTheSpinnerDuringItsPause) {
     AddPay({.user_id = 1});
     AddCostRow({});
     LogIn();
-    struct Case {
-        ImageButton* side;
-        ImageButton* all;
-        ReportList* list;
-        PictureBox* spinner;
-    };
-    const Case cases[] = {
-        {w().按钮_会员充值, w().按钮_充值管理_所有用户, &recharges(), w().载入条_充值记录},
-        {w().按钮_会员消费, w().按钮_消费管理_所有用户, &consumption(), w().载入条_消费记录},
-    };
     // The pause takes its real time, so the test can look in.
     std::atomic<bool> pausing{false};
     harness().clock.on_sleep = [&pausing](uint32_t ms) {
@@ -126,9 +110,9 @@ TEST_F(RecordQueriesTest, AllMembersQueryDrawsTheSpinnerDuringItsPause) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         pausing = false;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.spinner->objectName().toStdString());
-        Click(c.side);
+    for (const RecordPage& p : RecordPages(w())) {
+        SCOPED_TRACE(p.spinner->objectName().toStdString());
+        Click(p.side);
         QImage drawn;
         QImage frame;
         bool list_shown = true;
@@ -136,19 +120,19 @@ TEST_F(RecordQueriesTest, AllMembersQueryDrawsTheSpinnerDuringItsPause) {
         QTimer::singleShot(100, &w(), [&] {
             in_pause = pausing;
             drawn = w().grab().toImage();
-            frame = c.spinner->pixmap().toImage();
-            list_shown = c.list->isVisible();
+            frame = p.spinner->pixmap().toImage();
+            list_shown = p.list->isVisible();
         });
-        Click(c.all);
+        Click(p.all);
         ASSERT_FALSE(drawn.isNull());
         EXPECT_TRUE(in_pause) << "the window did not run during the pause";
         EXPECT_FALSE(list_shown);
         const PixelMatch match =
-            MatchOpaquePixels(frame, drawn, RectInWindow(c.spinner).topLeft(), 0, 1);
+            MatchOpaquePixels(frame, drawn, RectInWindow(p.spinner).topLeft(), 0, 1);
         EXPECT_GT(match.compared, 100) << "no spinner frame to draw";
         EXPECT_EQ(match.equal, match.compared) << "the spinner is not what the window draws there";
-        EXPECT_TRUE(c.list->isVisible());
-        EXPECT_FALSE(c.spinner->isVisible());
+        EXPECT_TRUE(p.list->isVisible());
+        EXPECT_FALSE(p.spinner->isVisible());
     }
     harness().clock.on_sleep = nullptr;
 }
@@ -219,11 +203,7 @@ TEST_F(RecordQueriesTest, RechargeRowsAndSummary) {
         {{.money = "12.7", .give = "0.5", .total = "abc", .method = "微信"},
          {"1", "Tom", "2024-05-01 10:00:00", "12.7", "", "abc", "微信", "", "[7]老板"}},
     };
-    for (const Case& c : cases) {
-        AddPay(c.row);
-    }
-    LogIn();
-    records().QueryAllRecharges();
+    StoreLogInAndQuery(cases, &Records::QueryAllRecharges);
     ASSERT_EQ(recharges().RowCount(), static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -259,11 +239,7 @@ TEST_F(RecordQueriesTest, ConsumptionRowsComposeTheirNotes) {
          "x",
          ""},
     };
-    for (const Case& c : cases) {
-        AddCostRow(c.row);
-    }
-    LogIn();
-    records().QueryAllConsumption();
+    StoreLogInAndQuery(cases, &Records::QueryAllConsumption);
     ASSERT_EQ(consumption().RowCount(), static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);

@@ -160,9 +160,11 @@ std::vector<int> OrderComparedAtEveryStep(const std::vector<std::string>& cells,
     return order;
 }
 
-TEST(SortedOrder, KeysMadeOnceSortAsComparingAtEveryStep) {
+// SortedOrder over n generated cells of every key kind, both directions,
+// against the order of a sort that compares the keys at every step.
+void ExpectSortedAsComparedAtEveryStep(int n) {
     for (int32_t kind : {kSortText, kSortDateTime, kSortNumber}) {
-        const std::vector<std::string> cells = GeneratedCells(kind, 3000);
+        const std::vector<std::string> cells = GeneratedCells(kind, n);
         const std::vector<std::string_view> views(cells.begin(), cells.end());
         for (int32_t direction : {1, 0}) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << direction);
@@ -170,6 +172,10 @@ TEST(SortedOrder, KeysMadeOnceSortAsComparingAtEveryStep) {
                       OrderComparedAtEveryStep(cells, kind, direction));
         }
     }
+}
+
+TEST(SortedOrder, KeysMadeOnceSortAsComparingAtEveryStep) {
+    ExpectSortedAsComparedAtEveryStep(3000);
 }
 
 // ------------------------------------------------------------- ties
@@ -266,15 +272,7 @@ TEST(SortedOrder, EqualKeysKeepTheirOrderInBothDirections) {
 
 // A list long enough to be sorted in parts side by side sorts the same.
 TEST(SortedOrder, ALongListSortedInPartsSortsTheSame) {
-    for (int32_t kind : {kSortText, kSortDateTime, kSortNumber}) {
-        const std::vector<std::string> cells = GeneratedCells(kind, 130001);
-        const std::vector<std::string_view> views(cells.begin(), cells.end());
-        for (int32_t direction : {1, 0}) {
-            SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << direction);
-            EXPECT_EQ(SortedOrder(views, kind, direction),
-                      OrderComparedAtEveryStep(cells, kind, direction));
-        }
-    }
+    ExpectSortedAsComparedAtEveryStep(130001);
 }
 
 }  // namespace

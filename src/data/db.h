@@ -123,6 +123,10 @@ struct Rows {
 // are not case-sensitive on the server either.
 bool SameColumnName(std::string_view name, std::string_view wanted);
 
+// A SUM or COUNT value as the server sends it (a SUM over a text column may
+// come as "1e17"), through ToInt64: held at the 64-bit limits.
+int64_t SumInt64(std::string_view text);
+
 // A stored result. Texts come back as UTF-8, NULL as "" (or 0).
 class RecordSet {
   public:

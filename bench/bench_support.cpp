@@ -1,7 +1,11 @@
 #include "bench_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <chrono>
 #include <cstdio>
 
 #include "support/test_server.h"
@@ -74,6 +78,41 @@ std::string InsertMembersStatement(std::string_view number, std::string_view fro
     return "INSERT INTO `userlist`(`user_id`,`user_del`,`user_name`,`user_tel`) SELECT " + u +
            ",0," + MemberNameExpression(u) + ",CONCAT('13',LPAD((" + u +
            "*7919)%1000000000,9,'0')) FROM " + std::string(from);
+}
+
+double ClientSideBySide(const std::vector<std::string>& statements, bool gbk) {
+    const std::string port = "-P" + std::to_string(data::DbEndpoint::kPort);
+    const std::string password = std::string("-p") + data::DbEndpoint::kPassword;
+    std::fflush(stdout);  // or a child would write our buffer again
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (const std::string& sql : statements) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::vector<const char*> args = {"mariadb", "--no-defaults", "--quick"};
+            if (gbk) {
+                args.push_back("--default-character-set=gbk");
+            }
+            for (const char* a : {"-h", data::DbEndpoint::kHost, port.c_str(), "-ukobrelan",
+                                  password.c_str(), "kobrelan", "-e", sql.c_str()}) {
+                args.push_back(a);
+            }
+            args.push_back(nullptr);
+            execvp("mariadb", const_cast<char* const*>(args.data()));
+            _exit(127);
+        }
+        children.push_back(pid);
+    }
+    bool ok = true;
+    for (const pid_t pid : children) {
+        int status = 0;
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             pid > 0 && ok;
+    }
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok ? s : -1;
 }
 
 }  // namespace kob::bench

@@ -1,9 +1,12 @@
 #pragma once
 // What the benchmarks against the test server share: the process start, the
 // logged-in window they time, and the statements that fill the tables.
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/program.h"
 #include "data/db.h"
@@ -43,5 +46,10 @@ class TableFiller {
 std::string InsertMembersStatement(std::string_view number, std::string_view from);
 // That name as an expression of the number.
 std::string MemberNameExpression(std::string_view number);
+
+// The stock mariadb client on each statement at once, side by side, each
+// on a connection of its own, the rows to /dev/null (--quick; gbk: in the
+// tables' character set). Seconds until the last one ends; -1 when one failed.
+double ClientSideBySide(const std::vector<std::string>& statements, bool gbk = false);
 
 }  // namespace kob::bench

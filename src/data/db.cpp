@@ -531,4 +531,33 @@ RecordSet PrivateConnection::Query(std::string_view sql) {
     return result ? StoreResultOf(handle_) : RecordSet::Unread(result.Cause());
 }
 
+Rows PrivateConnection::StreamQuery(
+    std::string_view sql, const std::function<void(const std::vector<std::string>&)>& columns,
+    const std::function<void(char**, unsigned long*)>& row) {
+    if (!Execute(sql)) {
+        return Rows{};
+    }
+    MYSQL_RES* stream = mysql_use_result(handle_);
+    if (stream == nullptr) {
+        return Rows{};
+    }
+    const unsigned count = mysql_num_fields(stream);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(stream);
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        names.emplace_back(fields[i].name, fields[i].name_length);
+    }
+    columns(names);
+    int64_t rows = 0;
+    while (MYSQL_ROW fields_of_row = mysql_fetch_row(stream)) {
+        row(fields_of_row, mysql_fetch_lengths(stream));
+        ++rows;
+    }
+    // The end of the rows and a transfer cut short look alike until asked.
+    const unsigned error = mysql_errno(handle_);
+    mysql_free_result(stream);
+    return error != 0 ? Rows{} : Rows{true, rows};
+}
+
 }  // namespace kob::data

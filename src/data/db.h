@@ -294,6 +294,12 @@ class PrivateConnection {
     Result Write(const data::Write& w);
     // Execute, then the stored result (none and Failed on failure).
     RecordSet Query(std::string_view sql);
+    // Execute, then each row as it arrives, as SharedSession::StreamQuery
+    // hands them over (not tried again); Failed when the statement or the
+    // transfer failed.
+    Rows StreamQuery(std::string_view sql,
+                     const std::function<void(const std::vector<std::string>& names)>& columns,
+                     const std::function<void(char** fields, unsigned long* lengths)>& row);
     MYSQL* Handle() const { return handle_; }
 
   private:

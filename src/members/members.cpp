@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -69,10 +70,6 @@ std::string TotalText(int64_t v) {
     return v == 0 ? std::string() : IntText(v);
 }
 
-bool Contains(const std::vector<int32_t>& sorted, int32_t card) {
-    return std::binary_search(sorted.begin(), sorted.end(), card);
-}
-
 }  // namespace
 
 void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
@@ -87,6 +84,19 @@ void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
     record.user_notes = set.Text("user_notes");
 }
 
+int MemberTotalsResult::PlaceOf(int32_t card) const {
+    const auto it = std::lower_bound(cards.begin(), cards.end(), card);
+    return it != cards.end() && *it == card ? static_cast<int>(it - cards.begin()) : -1;
+}
+
+namespace {
+
+// Columns 3 to 8 from a member's totals, a count or sum of 0 empty; a pass
+// that did not run (nullptr) leaves its cells' texts as they are.
+void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* cost);
+
+}  // namespace
+
 MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
     MemberTotalsResult result;
     std::sort(cards.begin(), cards.end());
@@ -98,34 +108,67 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
     }
     // Every member's records are needed: the covering (user_id, ...) indexes
     // hand each card's rows over in card order without reading the rows.
-    // One pass: its own connection, one statement, the groups of the listed cards.
-    auto run_pass = [&result](bool& ran, bool& unread, const std::string& sql, auto&& add_group) {
+    // One pass: its own connection, one statement, the groups of the listed
+    // cards, summed as they arrive (in card order, so the place of the next
+    // card is usually the one after).
+    auto run_pass = [&result](bool& ran, bool& unread, const std::string& sql,
+                              std::initializer_list<std::string_view> sums, auto& totals,
+                              auto&& add_group) {
+        std::remove_reference_t<decltype(totals)> found(result.cards.size());
+        std::vector<int> at;
+        size_t next = 0;
         data::PrivateConnection connection;
-        data::RecordSet set = connection.Query(sql);
-        if (set.Failed()) {
+        const data::Rows rows = connection.StreamQuery(
+            sql,
+            [&](const std::vector<std::string>& names) {
+                for (std::string_view wanted : sums) {
+                    int column = -1;
+                    for (size_t c = 0; c < names.size() && column < 0; ++c) {
+                        if (data::SameColumnName(names[c], wanted)) {
+                            column = static_cast<int>(c);
+                        }
+                    }
+                    at.push_back(column);
+                }
+            },
+            [&](char** fields, unsigned long* lengths) {
+                auto value = [&](size_t i) {
+                    const int c = at[i];
+                    return c >= 0 && fields[c] != nullptr
+                               ? ToInt32(std::string_view(fields[c], lengths[c]))
+                               : 0;
+                };
+                const int32_t card = value(0);
+                size_t place = next;
+                if (place >= result.cards.size() || result.cards[place] != card) {
+                    const int found_at = result.PlaceOf(card);
+                    if (found_at < 0) {
+                        return;  // not listed
+                    }
+                    place = static_cast<size_t>(found_at);
+                }
+                next = place + 1;
+                add_group(found[place], value);
+            });
+        if (rows.Failed()) {
             unread = true;  // its cells keep what they show
             return;
         }
         ran = true;
-        const uint64_t n = set.RowCount();
-        for (uint64_t r = 0; r < n; ++r) {
-            set.MoveTo(r);
-            const int32_t card = set.Int32("user_id");
-            if (Contains(result.cards, card)) {
-                add_group(card, set);
-            }
-        }
+        totals = std::move(found);
     };
     auto pay_pass = [&] {
         run_pass(result.pay_ran, result.pay_unread, PayTotalsByMemberQuery(),
-                 [&](int32_t card, const data::RecordSet& set) {
-                     AddTotals(result.pay[card], ReadPayTotals(set));
+                 {"user_id", "pay_count", "pay_money", "pay_total"}, result.pay,
+                 [](PayTotals& into, auto&& value) {
+                     AddTotals(into, PayTotals{value(1), value(2), value(3)});
                  });
     };
     auto cost_pass = [&] {
         run_pass(result.cost_ran, result.cost_unread, CostTotalsByMemberQuery(),
-                 [&](int32_t card, const data::RecordSet& set) {
-                     AddTotals(result.cost[card], ReadCostTotals(set));
+                 {"user_id", "cost_count", "cost_money"}, result.cost,
+                 [](CostTotals& into, auto&& value) {
+                     AddTotals(into, CostTotals{value(1), value(2)});
                  });
     };
     // The two passes share nothing but the card numbers: side by side, each
@@ -140,6 +183,20 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
         cost_thread.join();
     } else {
         cost_pass();
+    }
+    if (result.pay_ran && result.cost_ran) {
+        const size_t n = result.cards.size();
+        result.texts.resize(kMemberColumns - kMemberPayCount);
+        for (auto& column : result.texts) {
+            column.Reserve(n, n * 4);
+        }
+        TotalsTexts texts;
+        for (size_t i = 0; i < n; ++i) {
+            SetTotalsTexts(texts, &result.pay[i], &result.cost[i]);
+            for (size_t c = 0; c < texts.size(); ++c) {
+                result.texts[c].Add(texts[c]);
+            }
+        }
     }
     return result;
 }
@@ -184,18 +241,13 @@ bool MakeTotalsTexts(const ReportList& list, int row, const MemberTotalsResult& 
         texts[static_cast<size_t>(c - kMemberPayCount)] = list.CellView(row, c);
     }
     const int32_t card = ToInt32(list.CellView(row, kMemberCard));
-    if (card == 0 || !Contains(result.cards, card)) {
+    const int place = card == 0 ? -1 : result.PlaceOf(card);
+    if (place < 0) {
         return false;
     }
-    PayTotals pay;
-    if (auto it = result.pay.find(card); it != result.pay.end()) {
-        pay = it->second;
-    }
-    CostTotals cost;
-    if (auto it = result.cost.find(card); it != result.cost.end()) {
-        cost = it->second;
-    }
-    SetTotalsTexts(texts, result.pay_ran ? &pay : nullptr, result.cost_ran ? &cost : nullptr);
+    const auto i = static_cast<size_t>(place);
+    SetTotalsTexts(texts, result.pay_ran ? &result.pay[i] : nullptr,
+                   result.cost_ran ? &result.cost[i] : nullptr);
     return true;
 }
 
@@ -323,8 +375,11 @@ bool Members::LoadMemberList() {
     list.DeleteAllRows();
     spare.DeleteAllRows();
     ++load_generation_;
-    list.AddRows(rows);
     spare.AddRows(std::move(rows));
+    // The same cells: the list sees the spare list's until it writes a column.
+    std::vector<int> every_row(static_cast<size_t>(spare.RowCount()));
+    std::iota(every_row.begin(), every_row.end(), 0);
+    list.AddRowsFrom(spare, every_row);
     RebuildSpareIndex();
     return true;
 }
@@ -332,20 +387,23 @@ bool Members::LoadMemberList() {
 void Members::RebuildSpareIndex() {
     auto& spare = *program_.window().超级列表框_会员管理_会员列表备用;
     const int n = spare.RowCount();
-    search_keys_.clear();
-    search_keys_.reserve(static_cast<size_t>(n));
+    search_index_.Clear();
+    search_index_.Reserve(static_cast<size_t>(n), 24);
     spare_row_of_card_.clear();
     spare_row_of_card_.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-        search_keys_.push_back(MakeMemberSearchKey(spare.Cell(r, kMemberName)));
+        search_index_.Add(MakeMemberSearchKey(spare.CellView(r, kMemberName)),
+                          spare.CellView(r, kMemberPhone));
         spare_row_of_card_.emplace(spare.Cell(r, kMemberCard), r);  // keeps the first
     }
 }
 
 void Members::UpdateSearchKey(int spare_row) {
-    if (spare_row >= 0 && static_cast<size_t>(spare_row) < search_keys_.size()) {
-        search_keys_[static_cast<size_t>(spare_row)] = MakeMemberSearchKey(
-            program_.window().超级列表框_会员管理_会员列表备用->Cell(spare_row, kMemberName));
+    const auto& spare = *program_.window().超级列表框_会员管理_会员列表备用;
+    if (spare_row >= 0 && spare_row < spare.RowCount()) {
+        search_index_.Set(static_cast<size_t>(spare_row),
+                          MakeMemberSearchKey(spare.CellView(spare_row, kMemberName)),
+                          spare.CellView(spare_row, kMemberPhone));
     }
 }
 
@@ -431,13 +489,25 @@ void Members::OnTotalsComputed(uint64_t generation, const MemberTotalsResult& re
             }
             TotalsTexts texts;
             for (int r = 0; r < n; ++r) {
-                const auto it =
-                    refreshed_during_worker_.find(ToInt32(list.CellView(r, kMemberCard)));
-                if (it != refreshed_during_worker_.end()) {
-                    texts = it->second;
-                } else {
-                    MakeTotalsTexts(list, r, result, texts);
+                const int32_t card = ToInt32(list.CellView(r, kMemberCard));
+                if (!refreshed_during_worker_.empty()) {
+                    const auto it = refreshed_during_worker_.find(card);
+                    if (it != refreshed_during_worker_.end()) {
+                        for (size_t c = 0; c < columns.size(); ++c) {
+                            columns[c].Add(it->second[c]);
+                        }
+                        continue;
+                    }
                 }
+                // The texts the worker made, when it made them.
+                const int place = result.texts.empty() || card == 0 ? -1 : result.PlaceOf(card);
+                if (place >= 0) {
+                    for (size_t c = 0; c < columns.size(); ++c) {
+                        columns[c].Add(result.texts[c].At(static_cast<size_t>(place)));
+                    }
+                    continue;
+                }
+                MakeTotalsTexts(list, r, result, texts);
                 for (size_t c = 0; c < columns.size(); ++c) {
                     columns[c].Add(texts[c]);
                 }
@@ -581,15 +651,15 @@ void Members::SyncSpareMemberList(bool selected_only) {
         if (target < 0) {
             return;
         }
-        bool renamed = false;
+        bool searched_changed = false;
         for (int c = kMemberName; c < kMemberColumns; ++c) {
             const std::string& text = list.Cell(row, c);
             if (spare.Cell(target, c) != text) {
-                renamed |= c == kMemberName;
+                searched_changed |= c == kMemberName || c == kMemberPhone;
                 spare.SetCell(target, c, text);
             }
         }
-        if (renamed) {
+        if (searched_changed) {
             UpdateSearchKey(target);
         }
     };
@@ -925,24 +995,15 @@ void Members::FilterMemberList() {
     auto& list = *w.超级列表框_会员管理_会员列表;
     auto& spare = *w.超级列表框_会员管理_会员列表备用;
     const MemberSearchQuery query(w.编辑框_会员管理_搜索->Text());
-    list.DeleteAllRows();
-    const int n = std::min<int>(spare.RowCount(), static_cast<int>(search_keys_.size()));
-    std::vector<int> matches;
-    if (query.kind() != MemberSearchQuery::Kind::Empty) {
-        for (int r = 0; r < n; ++r) {
-            if (query.Matches(search_keys_[static_cast<size_t>(r)],
-                              spare.CellView(r, kMemberPhone))) {
-                matches.push_back(r);
-            }
-        }
+    std::vector<int> matches = search_index_.Matching(query);
+    // Rows the spare list no longer has (none unless a load failed midway).
+    while (!matches.empty() && matches.back() >= spare.RowCount()) {
+        matches.pop_back();
     }
-    // The spare list marks the matching members.
-    std::vector<char> marked(static_cast<size_t>(spare.RowCount()), 0);
-    for (int r : matches) {
-        marked[static_cast<size_t>(r)] = 1;
-    }
-    spare.SetRowsSelected(marked);
-    list.AddRowsFrom(spare, matches);
+    // The spare list marks the matching members. The visible rows are the
+    // spare list's cells seen through the matches, not copies of them.
+    spare.SetRowsSelected(matches);
+    list.SetRowsFrom(spare, matches);
 }
 
 void Members::ShowMemberMenu() {

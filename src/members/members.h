@@ -13,6 +13,7 @@
 #include "data/db.h"
 #include "members/member_statements.h"
 #include "platform/core/pinyin.h"
+#include "platform/gui/report_list.h"
 
 namespace kob {
 
@@ -59,13 +60,18 @@ using TotalsTexts = std::array<std::string, kMemberColumns - kMemberPayCount>;
 struct MemberTotalsResult {
     std::vector<int32_t> cards;  // the card numbers asked for: sorted, unique, not 0
     bool pay_ran = false;        // read: its groups hold the truth, absent ones are 0
-    std::unordered_map<int32_t, PayTotals> pay;
+    std::vector<PayTotals> pay;  // by the card's place in cards, once the pass ran
     bool cost_ran = false;
-    std::unordered_map<int32_t, CostTotals> cost;
+    std::vector<CostTotals> cost;
     // A pass could not be read (one flag a pass: they run side by side).
     bool pay_unread = false;
     bool cost_unread = false;
     bool Unread() const { return pay_unread || cost_unread; }
+    // Columns 3 to 8 of each card in cards, made on the worker once both
+    // passes ran (none otherwise): the window thread only copies them.
+    std::vector<CellColumn> texts;
+    // The place of card in cards; -1 for none.
+    int PlaceOf(int32_t card) const;
 };
 
 // The worker's two passes, each one GROUP BY statement over all members on a
@@ -209,9 +215,9 @@ class Members {
     std::optional<TotalsRequest> pending_request_;
     std::shared_ptr<WorkerSync> sync_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    // Per spare row, made at the load: the search keys, and the first spare
-    // row of each card number.
-    std::vector<MemberSearchKey> search_keys_;
+    // Per spare row, made at the load: the search keys with the phones, and
+    // the first spare row of each card number.
+    MemberSearchIndex search_index_;
     std::unordered_map<std::string, int> spare_row_of_card_;
 };
 

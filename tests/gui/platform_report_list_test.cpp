@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -599,6 +600,72 @@ TEST_F(ReportListTest, EmptyingALargeListFreesItsStorage) {
         EXPECT_TRUE(list_->verticalHeader()->isHidden());
         list_->DeleteAllRows();
     }
+}
+
+// A list rebuilt from another's rows, as the search rebuilds the member list
+// from the spare list, sees the same cells without copying them: a write to
+// either list changes that list alone, whichever writes first, and a rebuild
+// starts at the top with no row selected, longer or shorter than before.
+TEST_F(ReportListTest, RowsSeenFromAnotherListAreTheirsAlone) {
+    AddNumbered(200);
+    auto* view = new ReportList(window_.get());
+    view->setGeometry(0, 0, 950, 120);
+    view->SetColumns({{"充值ID", 0}, {"会员卡号", 80}, {"姓名", 100}, {"充值时间", 170}});
+    view->show();
+    std::vector<int> changes;
+    view->on_current_row_changed = [&] { changes.push_back(view->SelectedRow()); };
+    auto rows_of = [](int from, int to) {
+        std::vector<int> rows;
+        for (int r = from; r < to; ++r) {
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    struct Step {
+        int from, to;  // source rows shown
+    };
+    for (const Step step : {Step{0, 200}, Step{150, 200}, Step{10, 190}, Step{0, 0}, Step{5, 9}}) {
+        SCOPED_TRACE(step.from);
+        view->SetSelectedRow(view->RowCount() > 3 ? 3 : -1);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        changes.clear();
+        const bool had_selection = view->SelectedRow() >= 0;
+        view->SetRowsFrom(*list_, rows_of(step.from, step.to));
+        ASSERT_EQ(view->RowCount(), step.to - step.from);
+        EXPECT_EQ(view->SelectedRow(), -1);
+        EXPECT_EQ(changes, had_selection ? std::vector<int>{-1} : std::vector<int>{});
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        for (int r = 0; r < view->RowCount(); ++r) {
+            ASSERT_EQ(view->Cell(r, 1), "卡" + std::to_string(step.from + r));
+        }
+        QApplication::processEvents();
+    }
+    // Writes after the rebuild: the view's, the source's, a whole column.
+    view->SetCell(1, 2, "改名");
+    list_->SetCell(5, 1, "换卡");
+    list_->SetCell(6, 2, "一个长得多的新名字");
+    CellColumn times;
+    for (int r = 0; r < view->RowCount(); ++r) {
+        times.Add("时间" + std::to_string(r));
+    }
+    EXPECT_TRUE(view->SetColumnCells(3, std::move(times)));
+    EXPECT_EQ(view->Cell(0, 1), "卡5");
+    EXPECT_EQ(view->Cell(1, 2), "改名");
+    EXPECT_EQ(view->Cell(1, 1), "卡6");
+    EXPECT_EQ(view->Cell(2, 3), "时间2");
+    EXPECT_EQ(list_->Cell(6, 2), "一个长得多的新名字");
+    EXPECT_EQ(list_->Cell(5, 1), "换卡");
+    EXPECT_EQ(list_->Cell(7, 3), "");
+    EXPECT_EQ(list_->Cell(199, 1), "卡199");
+    // Rebuilt again from the source as it is now; the source emptied keeps
+    // the view's rows.
+    view->SetRowsFrom(*list_, {6, 5});
+    EXPECT_EQ(view->Cell(0, 2), "一个长得多的新名字");
+    EXPECT_EQ(view->Cell(1, 1), "换卡");
+    list_->DeleteAllRows();
+    EXPECT_EQ(view->Cell(1, 1), "换卡");
+    view->DeleteAllRows();
+    EXPECT_EQ(view->RowCount(), 0);
 }
 
 TEST_F(ReportListTest, WorkerThreadWritesLandOnTheWindowThread) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/pinyin.h"
 
 namespace kob {
@@ -94,6 +97,64 @@ TEST(MemberSearch, MemberWithoutNameOrPhone) {
     EXPECT_FALSE(Finds("z", empty));
     EXPECT_FALSE(Finds("1", empty));
     EXPECT_FALSE(Finds("张", empty));
+}
+
+// The index of a whole list finds exactly the rows that the search of one
+// member finds: across rows, in the rows changed after the load, in texts
+// that hold a 0 byte, and in a list searched in parts side by side.
+TEST(MemberSearch, IndexFindsWhatEachRowFinds) {
+    const std::string zero_name("张\0三", 7);
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"张三", "13812345678"},
+        {"曾小贤", "13900001111"},
+        {"单田芳", "13700002222"},
+        {"曹曾", "13100008888"},
+        {"Tom李", "18800007777"},
+        {"", ""},
+        {zero_name, "1380"},
+        {"李四", std::string("13\0"
+                             "8",
+                             4)},
+        {"乐嘉", "13600003333"},
+    };
+    // Enough rows for the parts: the same members again and again.
+    const size_t base = members.size();
+    for (size_t i = 0; members.size() < 600000; ++i) {
+        members.push_back(members[i % base]);
+    }
+    MemberSearchIndex index;
+    for (const auto& [name, phone] : members) {
+        index.Add(MakeMemberSearchKey(name), phone);
+    }
+    // Renamed and given other phones after the load, one row twice.
+    const std::vector<std::pair<size_t, std::pair<std::string, std::string>>> changes = {
+        {0, {"曾国藩", "13511112222"}},    {3, {"王五", "1"}},
+        {0, {"单雄信", "13899990000"}},    {599999, {"张\0", "12"}},
+        {300000, {"赵六", "13812345678"}},
+    };
+    for (const auto& [row, member] : changes) {
+        members[row] = member;
+        index.Set(row, MakeMemberSearchKey(member.first), member.second);
+    }
+    std::vector<MemberSearchKey> keys;
+    for (const auto& member : members) {
+        keys.push_back(MakeMemberSearchKey(member.first));
+    }
+    const std::string zero_text("\0", 1);
+    for (const std::string& text : std::vector<std::string>{
+             "1",   "138", "3812", "0000", "z",  "zs",      "cxx",
+             "zgf", "sxx", "dxx",  "c",    "cc", "toml",    "张",
+             "三",  "曾",  "四",   "zz",   "",   zero_text, "13" + zero_text}) {
+        SCOPED_TRACE(text);
+        const MemberSearchQuery query(text);
+        std::vector<int> expected;
+        for (size_t r = 0; r < members.size(); ++r) {
+            if (query.Matches(keys[r], members[r].second)) {
+                expected.push_back(static_cast<int>(r));
+            }
+        }
+        EXPECT_EQ(index.Matching(query), expected);
+    }
 }
 
 }  // namespace

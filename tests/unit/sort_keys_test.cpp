@@ -264,5 +264,18 @@ TEST(SortedOrder, EqualKeysKeepTheirOrderInBothDirections) {
     }
 }
 
+// A list long enough to be sorted in parts side by side sorts the same.
+TEST(SortedOrder, ALongListSortedInPartsSortsTheSame) {
+    for (int32_t kind : {kSortText, kSortDateTime, kSortNumber}) {
+        const std::vector<std::string> cells = GeneratedCells(kind, 130001);
+        const std::vector<std::string_view> views(cells.begin(), cells.end());
+        for (int32_t direction : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " direction " << direction);
+            EXPECT_EQ(SortedOrder(views, kind, direction),
+                      OrderComparedAtEveryStep(cells, kind, direction));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kob

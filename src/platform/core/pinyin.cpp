@@ -5,8 +5,11 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace kob {
@@ -215,6 +218,245 @@ bool MemberSearchQuery::Matches(const MemberSearchKey& key, std::string_view pho
             return key.folded_name.find(text_) != std::string::npos;
     }
     return false;
+}
+
+}  // namespace kob
+
+namespace kob {
+
+namespace {
+
+bool HasZero(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
+// Appends to out the rows from..to-1 whose text in texts contains needle
+// (without a 0 byte): one search through the buffer, not one per row.
+template <typename TextsT>
+void FindInRows(const TextsT& texts, std::string_view needle, size_t from, size_t to,
+                std::vector<int>& out) {
+    const std::string_view hay(texts.bytes.data(), texts.start[to]);
+    size_t pos = texts.start[from];
+    size_t row = from;
+    while (pos < hay.size()) {
+        size_t hit = std::string_view::npos;
+        if (needle.size() == 1) {
+            // One character, the first keystroke: memchr alone.
+            const void* at = std::memchr(hay.data() + pos, needle.front(), hay.size() - pos);
+            if (at != nullptr) {
+                hit = static_cast<size_t>(static_cast<const char*>(at) - hay.data());
+            }
+        } else {
+            hit = hay.find(needle, pos);
+        }
+        if (hit == std::string_view::npos) {
+            break;
+        }
+        // The row of the hit: usually the next one or close to it.
+        int steps = 0;
+        while (texts.start[row + 1] <= hit && steps < 8) {
+            ++row;
+            ++steps;
+        }
+        if (texts.start[row + 1] <= hit) {
+            row = static_cast<size_t>(
+                      std::upper_bound(texts.start.begin() + static_cast<std::ptrdiff_t>(row + 1),
+                                       texts.start.begin() + static_cast<std::ptrdiff_t>(to + 1),
+                                       static_cast<uint32_t>(hit)) -
+                      texts.start.begin()) -
+                  1;
+        }
+        out.push_back(static_cast<int>(row));
+        pos = texts.start[row + 1];
+        ++row;
+    }
+}
+
+// The sorted union of two ascending lists without repeats.
+void UniteInto(std::vector<int>& into, const std::vector<int>& more) {
+    if (more.empty()) {
+        return;
+    }
+    std::vector<int> both;
+    both.reserve(into.size() + more.size());
+    std::set_union(into.begin(), into.end(), more.begin(), more.end(), std::back_inserter(both));
+    into = std::move(both);
+}
+
+}  // namespace
+
+void MemberSearchIndex::Texts::Add(std::string_view text) {
+    if (start.empty()) {
+        start.push_back(0);
+    }
+    bytes.append(text);
+    bytes.push_back('\0');
+    start.push_back(static_cast<uint32_t>(bytes.size()));
+}
+
+void MemberSearchIndex::Texts::Blank(size_t row) {
+    std::fill(bytes.begin() + start[row], bytes.begin() + start[row + 1], '\0');
+}
+
+void MemberSearchIndex::Clear() {
+    *this = MemberSearchIndex();
+}
+
+void MemberSearchIndex::Reserve(size_t rows, size_t bytes_per_row) {
+    for (Texts* t : {&phones_, &initials_, &names_}) {
+        t->start.reserve(rows + 1);
+        t->bytes.reserve(rows * bytes_per_row);
+    }
+}
+
+void MemberSearchIndex::Add(const MemberSearchKey& key, std::string_view phone) {
+    const size_t row = rows_++;
+    if (HasZero(phone) || HasZero(key.initials) || HasZero(key.folded_name)) {
+        // Searched one by one: a 0 byte would end its text in the buffer.
+        for (Texts* t : {&phones_, &initials_, &names_}) {
+            t->Add({});
+        }
+        changed_.push_back({static_cast<int>(row), {key, std::string(phone)}});
+        return;
+    }
+    phones_.Add(phone);
+    initials_.Add(key.initials);
+    names_.Add(key.folded_name);
+    if (!key.first_extra.empty()) {
+        first_extra_.push_back({static_cast<int>(row), key.first_extra});
+    }
+}
+
+void MemberSearchIndex::Set(size_t row, const MemberSearchKey& key, std::string_view phone) {
+    if (row >= rows_) {
+        return;
+    }
+    const int r = static_cast<int>(row);
+    auto changed = std::lower_bound(changed_.begin(), changed_.end(), r,
+                                    [](const auto& entry, int at) { return entry.first < at; });
+    if (changed != changed_.end() && changed->first == r) {
+        changed->second = {key, std::string(phone)};
+        return;
+    }
+    for (Texts* t : {&phones_, &initials_, &names_}) {
+        t->Blank(row);
+    }
+    auto extra = std::lower_bound(first_extra_.begin(), first_extra_.end(), r,
+                                  [](const auto& entry, int at) { return entry.first < at; });
+    if (extra != first_extra_.end() && extra->first == r) {
+        first_extra_.erase(extra);
+    }
+    changed_.insert(changed, {r, {key, std::string(phone)}});
+}
+
+void MemberSearchIndex::MatchRange(const MemberSearchQuery& query, size_t from, size_t to,
+                                   std::vector<int>& out) const {
+    const std::string& text = query.text();
+    std::vector<int> more;
+    switch (query.kind()) {
+        case MemberSearchQuery::Kind::Empty:
+            return;
+        case MemberSearchQuery::Kind::Phone:
+            FindInRows(phones_, text, from, to, out);
+            break;
+        case MemberSearchQuery::Kind::Name:
+            FindInRows(names_, text, from, to, out);
+            break;
+        case MemberSearchQuery::Kind::Initials: {
+            FindInRows(initials_, text, from, to, out);
+            // The first character read as a surname.
+            const std::string_view rest = std::string_view(text).substr(1);
+            auto it =
+                std::lower_bound(first_extra_.begin(), first_extra_.end(), static_cast<int>(from),
+                                 [](const auto& entry, int at) { return entry.first < at; });
+            for (; it != first_extra_.end() && it->first < static_cast<int>(to); ++it) {
+                const std::string_view s = initials_.Of(static_cast<size_t>(it->first));
+                if (s.size() >= text.size() && it->second.find(text.front()) != std::string::npos &&
+                    s.substr(1, rest.size()) == rest) {
+                    more.push_back(it->first);
+                }
+            }
+            UniteInto(out, more);
+            break;
+        }
+    }
+    more.clear();
+    auto it = std::lower_bound(changed_.begin(), changed_.end(), static_cast<int>(from),
+                               [](const auto& entry, int at) { return entry.first < at; });
+    for (; it != changed_.end() && it->first < static_cast<int>(to); ++it) {
+        if (query.Matches(it->second.first, it->second.second)) {
+            more.push_back(it->first);
+        }
+    }
+    UniteInto(out, more);
+}
+
+std::vector<int> MemberSearchIndex::Matching(const MemberSearchQuery& query) const {
+    std::vector<int> out;
+    if (rows_ == 0 || query.kind() == MemberSearchQuery::Kind::Empty) {
+        return out;
+    }
+    if (HasZero(query.text())) {
+        // A 0 byte in the text: row by row, as the buffers would find it
+        // across rows.
+        auto extra = first_extra_.begin();
+        auto changed = changed_.begin();
+        for (size_t r = 0; r < rows_; ++r) {
+            const int row = static_cast<int>(r);
+            if (changed != changed_.end() && changed->first == row) {
+                if (query.Matches(changed->second.first, changed->second.second)) {
+                    out.push_back(row);
+                }
+                ++changed;
+                continue;
+            }
+            MemberSearchKey key;
+            key.initials = initials_.Of(r);
+            key.folded_name = names_.Of(r);
+            if (extra != first_extra_.end() && extra->first == row) {
+                key.first_extra = extra->second;
+                ++extra;
+            }
+            if (query.Matches(key, phones_.Of(r))) {
+                out.push_back(row);
+            }
+        }
+        return out;
+    }
+    // A large list is searched in parts side by side, each part's rows in
+    // order, so the parts joined are in order too.
+    constexpr size_t kRowsPerPart = 250000;
+    const size_t parts = std::min<size_t>(
+        {rows_ / kRowsPerPart + 1, 4, std::max(std::thread::hardware_concurrency(), 1u)});
+    if (parts <= 1) {
+        MatchRange(query, 0, rows_, out);
+        return out;
+    }
+    std::vector<std::vector<int>> found(parts);
+    std::vector<std::thread> threads;
+    auto part = [&](size_t i) {
+        MatchRange(query, rows_ * i / parts, rows_ * (i + 1) / parts, found[i]);
+    };
+    for (size_t i = 1; i < parts; ++i) {
+        try {
+            threads.emplace_back(part, i);
+        } catch (const std::system_error&) {
+            part(i);  // no thread: this one does it
+        }
+    }
+    part(0);
+    for (auto& t : threads) {
+        t.join();
+    }
+    size_t total = 0;
+    for (const auto& f : found) {
+        total += f.size();
+    }
+    out.reserve(total);
+    for (const auto& f : found) {
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
 }
 
 }  // namespace kob

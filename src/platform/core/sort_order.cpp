@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -58,14 +60,93 @@ double CellNumber(std::string_view text) {
     return ec == std::errc() ? value : 0;
 }
 
+// A list this long is sorted in parts side by side: millions of rows.
+constexpr size_t kRowsForParts = 100000;
+
+size_t PartsFor(size_t n) {
+    if (n < kRowsForParts) {
+        return 1;
+    }
+    return std::min<size_t>(4, std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+// f(from, to) over 0..n-1 in parts, side by side; a part without a thread
+// runs here.
+template <typename F>
+void InParts(size_t n, size_t parts, F&& f) {
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < parts; ++i) {
+        try {
+            threads.emplace_back([&f, i, n, parts] { f(n * i / parts, n * (i + 1) / parts); });
+        } catch (const std::system_error&) {
+            f(n * i / parts, n * (i + 1) / parts);
+        }
+    }
+    f(0, n / parts);
+    for (auto& t : threads) {
+        t.join();
+    }
+}
+
+// std::sort in parts side by side, then the parts merged. The keys hold the
+// cell's index, so no two compare equal and the order is the one std::sort
+// gives.
+template <typename T, typename Less>
+void SortInParts(std::vector<T>& v, Less less) {
+    const size_t parts = PartsFor(v.size());
+    if (parts <= 1) {
+        std::sort(v.begin(), v.end(), less);
+        return;
+    }
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t i = 0; i <= parts; ++i) {
+        bounds[i] = v.size() * i / parts;
+    }
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            std::sort(v.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                      v.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]), less);
+        }
+    });
+    // Pairs of sorted runs merged, side by side, until one run is left.
+    std::vector<T> buffer(v.size());
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged;
+        const size_t pairs = (bounds.size() - 1) / 2;
+        InParts(pairs, pairs, [&](size_t from, size_t to) {
+            for (size_t p = from; p < to; ++p) {
+                const auto at = [&](size_t i) {
+                    return v.begin() + static_cast<std::ptrdiff_t>(i);
+                };
+                std::merge(at(bounds[2 * p]), at(bounds[2 * p + 1]), at(bounds[2 * p + 1]),
+                           at(bounds[2 * p + 2]),
+                           buffer.begin() + static_cast<std::ptrdiff_t>(bounds[2 * p]), less);
+            }
+        });
+        for (size_t p = 0; p < pairs; ++p) {
+            merged.push_back(bounds[2 * p]);
+        }
+        if ((bounds.size() - 1) % 2 == 1) {
+            // An odd run left over: copied as it is.
+            const size_t from = bounds[bounds.size() - 2];
+            std::copy(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(from));
+            merged.push_back(from);
+        }
+        merged.push_back(v.size());
+        v.swap(buffer);
+        bounds = std::move(merged);
+    }
+}
+
 // Sorts the cells' indices by their keys; equal keys keep their order.
 // Descending compares the keys the other way round.
 template <typename Key>
 std::vector<int> OrderByKeys(std::vector<std::pair<Key, int>> keyed, int32_t direction) {
     if (direction == 1) {
-        std::sort(keyed.begin(), keyed.end());
+        SortInParts(keyed, std::less<>());
     } else {
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        SortInParts(keyed, [](const auto& a, const auto& b) {
             return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
         });
     }
@@ -135,16 +216,20 @@ std::vector<int> SortedOrder(const std::vector<std::string_view>& cells, int32_t
             return OrderByKeys(TextRanks(cells), direction);
         case kSortDateTime: {
             std::vector<std::pair<double, int>> keyed(cells.size());
-            for (size_t i = 0; i < cells.size(); ++i) {
-                keyed[i] = {DateSortKey(ParseDateTimeText(cells[i])), static_cast<int>(i)};
-            }
+            InParts(cells.size(), PartsFor(cells.size()), [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    keyed[i] = {DateSortKey(ParseDateTimeText(cells[i])), static_cast<int>(i)};
+                }
+            });
             return OrderByKeys(std::move(keyed), direction);
         }
         case kSortNumber: {
             std::vector<std::pair<int32_t, int>> keyed(cells.size());
-            for (size_t i = 0; i < cells.size(); ++i) {
-                keyed[i] = {NumberSortKey(cells[i]), static_cast<int>(i)};
-            }
+            InParts(cells.size(), PartsFor(cells.size()), [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    keyed[i] = {NumberSortKey(cells[i]), static_cast<int>(i)};
+                }
+            });
             return OrderByKeys(std::move(keyed), direction);
         }
         default: {

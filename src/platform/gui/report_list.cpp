@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -86,7 +87,7 @@ class ReportModel : public QAbstractTableModel {
         switch (role) {
             case Qt::DisplayRole: {
                 const std::string_view text =
-                    columns_[static_cast<size_t>(index.column())].At(slot_[row]);
+                    columns_[static_cast<size_t>(index.column())]->At(slot_[row]);
                 return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             }
             case Qt::BackgroundRole:
@@ -139,9 +140,15 @@ class ReportModel : public QAbstractTableModel {
         titles_ = std::move(titles);
         images_.assign(titles_.size(), -1);
         columns_.resize(titles_.size());
-        for (auto& column : columns_) {
-            while (column.CellCount() < cells_) {
-                column.EndCell();  // an empty cell
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (!columns_[c]) {
+                columns_[c] = std::make_shared<CellColumn>();
+            }
+            if (columns_[c]->CellCount() < cells_) {
+                CellColumn& column = Own(c);
+                while (column.CellCount() < cells_) {
+                    column.EndCell();  // an empty cell
+                }
             }
         }
         endResetModel();
@@ -173,7 +180,7 @@ class ReportModel : public QAbstractTableModel {
             static_cast<size_t>(column) >= columns_.size()) {
             return {};
         }
-        return columns_[static_cast<size_t>(column)].At(slot_[static_cast<size_t>(row)]);
+        return columns_[static_cast<size_t>(column)]->At(slot_[static_cast<size_t>(row)]);
     }
 
     bool SetCell(int row, int column, std::string_view text) {
@@ -181,7 +188,7 @@ class ReportModel : public QAbstractTableModel {
             static_cast<size_t>(column) >= columns_.size()) {
             return false;
         }
-        CellColumn& cells = columns_[static_cast<size_t>(column)];
+        CellColumn& cells = Own(static_cast<size_t>(column));
         CellColumn::Span& span = cells.spans_[slot_[static_cast<size_t>(row)]];
         if (text.size() <= span.size) {
             std::copy(text.begin(), text.end(), cells.bytes_.begin() + span.offset);
@@ -215,7 +222,7 @@ class ReportModel : public QAbstractTableModel {
         given.spans_ = std::move(spans);
         given.cell_start_ = given.bytes_.size();
         given.unused_ = 0;
-        std::swap(columns_[static_cast<size_t>(column)], given);
+        columns_[static_cast<size_t>(column)] = std::make_shared<CellColumn>(std::move(given));
         if (row_count_ > 0) {
             emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
         }
@@ -234,18 +241,20 @@ class ReportModel : public QAbstractTableModel {
                 bytes += cell.size();
             }
         }
-        for (auto& column : columns_) {
-            column.Reserve(cells_ + rows.size(),
-                           column.ByteCount() + bytes / std::max<size_t>(columns_.size(), 1));
-        }
         const size_t n = columns_.size();
+        std::vector<CellColumn*> own(n);
+        for (size_t c = 0; c < n; ++c) {
+            own[c] = &Own(c);
+            own[c]->Reserve(cells_ + rows.size(),
+                            own[c]->ByteCount() + bytes / std::max<size_t>(n, 1));
+        }
         for (auto& row : rows) {
             const size_t given = std::min(row.size(), n);
             for (size_t c = 0; c < given; ++c) {
-                columns_[c].Add(row[c]);
+                own[c]->Add(row[c]);
             }
             for (size_t c = given; c < n; ++c) {
-                columns_[c].EndCell();
+                own[c]->EndCell();
             }
             std::vector<std::string>().swap(row);
         }
@@ -264,11 +273,12 @@ class ReportModel : public QAbstractTableModel {
         const int first = rowCount();
         beginInsertRows({}, first, first + static_cast<int>(added) - 1);
         for (size_t c = 0; c < columns_.size(); ++c) {
-            CellColumn& column = columns_[c];
             if (c < given.size() && cells_ == 0 && given[c].CellCount() == added) {
-                column = std::move(given[c]);  // the usual load: take it over
+                // The usual load: take it over.
+                columns_[c] = std::make_shared<CellColumn>(std::move(given[c]));
                 continue;
             }
+            CellColumn& column = Own(c);
             const size_t have = c < given.size() ? given[c].CellCount() : 0;
             column.Reserve(cells_ + added,
                            column.ByteCount() + (c < given.size() ? given[c].ByteCount() : 0));
@@ -289,13 +299,29 @@ class ReportModel : public QAbstractTableModel {
             return;
         }
         const int first = rowCount();
-        beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+        const size_t source_rows = source.row_count_;
+        if (ShareColumnsOf(source) && std::all_of(rows.begin(), rows.end(), [source_rows](int r) {
+                return r >= 0 && static_cast<size_t>(r) < source_rows;
+            })) {
+            // The rows are the source's cells seen through slots of their
+            // own: nothing is copied, and a write to either list copies the
+            // column it writes first.
+            BeginInsert(first, first + static_cast<int>(rows.size()) - 1);
+            slot_.reserve(row_count_ + rows.size());
+            for (int r : rows) {
+                slot_.push_back(source.slot_[static_cast<size_t>(r)]);
+            }
+            row_count_ += rows.size();
+            marks_.resize(row_count_, 0);
+            EndInsert();
+            return;
+        }
+        BeginInsert(first, first + static_cast<int>(rows.size()) - 1);
         // Column by column, each sized once; cells that lie back to back in
         // the source (all of them when every row matches a search) are
         // copied as one run.
-        const size_t source_rows = source.row_count_;
         for (size_t c = 0; c < columns_.size(); ++c) {
-            CellColumn& column = columns_[c];
+            CellColumn& column = Own(c);
             const size_t first = column.spans_.size();
             column.spans_.resize(first + rows.size());
             CellColumn::Span* out_spans = column.spans_.data() + first;
@@ -305,7 +331,7 @@ class ReportModel : public QAbstractTableModel {
                           CellColumn::Span{static_cast<uint32_t>(at), 0});
                 continue;
             }
-            const CellColumn& from = source.columns_[c];
+            const CellColumn& from = *source.columns_[c];
             auto span_of = [&](int r) {
                 return r >= 0 && static_cast<size_t>(r) < source_rows
                            ? from.spans_[source.slot_[static_cast<size_t>(r)]]
@@ -342,7 +368,36 @@ class ReportModel : public QAbstractTableModel {
             column.cell_start_ = at;
         }
         AddSlots(rows.size());
-        endInsertRows();
+        EndInsert();
+    }
+
+    // RemoveAll then AppendFrom, the views told only of the difference in
+    // rows: the rows before are repainted, not removed and inserted again.
+    bool ReplaceWithRowsOf(const ReportModel& source, const std::vector<int>& rows) {
+        const size_t before = row_count_;
+        const size_t after = rows.size();
+        const QModelIndexList persistent = persistentIndexList();
+        changePersistentIndexList(persistent, QModelIndexList(persistent.size()));
+        if (after < before) {
+            beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before) - 1);
+        } else if (after > before) {
+            beginInsertRows({}, static_cast<int>(before), static_cast<int>(after) - 1);
+        }
+        const size_t kept = std::min(before, after);
+        // Quiet: the notification is the one above.
+        quiet_ = true;
+        const bool freed = RemoveAll();
+        AppendFrom(source, rows);
+        quiet_ = false;
+        if (after < before) {
+            endRemoveRows();
+        } else if (after > before) {
+            endInsertRows();
+        }
+        if (kept > 0 && !titles_.empty()) {
+            emit dataChanged(index(0, 0), index(static_cast<int>(kept) - 1, columnCount() - 1));
+        }
+        return freed;
     }
 
     // Removal rather than a reset keeps the header's column state. True when
@@ -351,22 +406,27 @@ class ReportModel : public QAbstractTableModel {
         if (row_count_ == 0 && cells_ == 0) {
             return false;
         }
-        if (row_count_ > 0) {
+        if (row_count_ > 0 && !quiet_) {
             beginRemoveRows({}, 0, rowCount() - 1);
         }
         const size_t storage = StorageBytes();
+        for (auto& column : columns_) {
+            if (column.use_count() > 1) {
+                column = std::make_shared<CellColumn>();  // another list's too: let go
+            }
+        }
         if (storage <= kKeptStorageBytes) {
             for (auto& column : columns_) {
-                column.bytes_.clear();
-                column.spans_.clear();
-                column.cell_start_ = 0;
-                column.unused_ = 0;
+                column->bytes_.clear();
+                column->spans_.clear();
+                column->cell_start_ = 0;
+                column->unused_ = 0;
             }
             slot_.clear();
             marks_.clear();
         } else {
             for (auto& column : columns_) {
-                column.Release();
+                column->Release();
             }
             std::vector<uint32_t>().swap(slot_);
             std::vector<char>().swap(marks_);
@@ -374,7 +434,7 @@ class ReportModel : public QAbstractTableModel {
         cells_ = 0;
         const bool had_rows = row_count_ > 0;
         row_count_ = 0;
-        if (had_rows) {
+        if (had_rows && !quiet_) {
             endRemoveRows();
         }
         RecountMarks();
@@ -384,7 +444,9 @@ class ReportModel : public QAbstractTableModel {
     size_t StorageBytes() const {
         size_t bytes = slot_.capacity() * sizeof(uint32_t) + marks_.capacity();
         for (const auto& column : columns_) {
-            bytes += column.CapacityBytes();
+            if (column.use_count() == 1) {
+                bytes += column->CapacityBytes();
+            }
         }
         return bytes;
     }
@@ -459,6 +521,20 @@ class ReportModel : public QAbstractTableModel {
         }
     }
 
+    void SetMarkedRows(const std::vector<int>& rows) {
+        std::fill(marks_.begin(), marks_.end(), 0);
+        for (int r : rows) {
+            if (r >= 0 && static_cast<size_t>(r) < marks_.size()) {
+                marks_[static_cast<size_t>(r)] = 1;
+            }
+        }
+        RecountMarks();
+        if (row_count_ > 0 && !titles_.empty()) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                             {Qt::BackgroundRole, Qt::ForegroundRole});
+        }
+    }
+
     void ClearMarks() {
         if (marked_ == 0) {
             return;
@@ -473,6 +549,43 @@ class ReportModel : public QAbstractTableModel {
     }
 
   private:
+    void BeginInsert(int first, int last) {
+        if (!quiet_) {
+            beginInsertRows({}, first, last);
+        }
+    }
+    void EndInsert() {
+        if (!quiet_) {
+            endInsertRows();
+        }
+    }
+    // Column c for writing: a column another list shares is copied first.
+    CellColumn& Own(size_t c) {
+        if (columns_[c].use_count() > 1) {
+            columns_[c] = std::make_shared<CellColumn>(*columns_[c]);
+        }
+        return *columns_[c];
+    }
+    // Takes over source's columns, shared, when this list has no cells and
+    // the same number of columns; true when it shares them now.
+    bool ShareColumnsOf(const ReportModel& source) {
+        if (columns_.empty() || columns_.size() != source.columns_.size()) {
+            return false;
+        }
+        bool shared = true;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            shared = shared && columns_[c] == source.columns_[c];
+        }
+        if (shared) {
+            return true;
+        }
+        if (cells_ != 0 || row_count_ != 0) {
+            return false;
+        }
+        columns_ = source.columns_;
+        cells_ = source.cells_;
+        return true;
+    }
     void AddSlots(size_t added) {
         slot_.reserve(row_count_ + added);
         for (size_t i = 0; i < added; ++i) {
@@ -512,10 +625,12 @@ class ReportModel : public QAbstractTableModel {
     std::vector<int> images_;
     bool show_arrows_ = false;
     QPixmap arrows_[2];
-    std::vector<CellColumn> columns_;  // columns_[column].At(slot)
-    size_t cells_ = 0;                 // slots in use
-    std::vector<uint32_t> slot_;       // slot_[row]: where its cells are
+    // columns_[column]->At(slot); a column may be another list's too.
+    std::vector<std::shared_ptr<CellColumn>> columns_;
+    size_t cells_ = 0;            // slots in use
+    std::vector<uint32_t> slot_;  // slot_[row]: where its cells are
     size_t row_count_ = 0;
+    bool quiet_ = false;  // rows change without telling the views, who are told at once
     bool multi_ = false;
     std::vector<char> marks_;
     int marked_ = 0;
@@ -633,6 +748,17 @@ void ReportList::AddRowsFrom(const ReportList& source, const std::vector<int>& r
     Change([&] { model_->AppendFrom(*source.model_, rows); });
 }
 
+void ReportList::SetRowsFrom(const ReportList& source, const std::vector<int>& rows) {
+    Change([&] {
+        selectionModel()->clear();
+        anchor_ = -1;
+        if (model_->ReplaceWithRowsOf(*source.model_, rows)) {
+            malloc_trim(0);  // a large list's storage went back
+        }
+        verticalScrollBar()->setValue(0);
+    });
+}
+
 void ReportList::DeleteAllRows(bool trim) {
     Change([&] {
         const bool freed = model_->RemoveAll();
@@ -711,6 +837,13 @@ void ReportList::SetRowsSelected(const std::vector<char>& selected) {
         return;
     }
     Change([&] { model_->SetMarks(selected); });
+}
+
+void ReportList::SetRowsSelected(const std::vector<int>& rows) {
+    if (!model_->Multi()) {
+        return;
+    }
+    Change([&] { model_->SetMarkedRows(rows); });
 }
 
 int ReportList::HeaderImage(int column) const {

@@ -112,6 +112,10 @@ class ReportList : public QTableView {
     // Appends copies of source's rows (by index) with one notification; the
     // search rebuilds the member list from the spare list this way.
     void AddRowsFrom(const ReportList& source, const std::vector<int>& rows);
+    // DeleteAllRows then AddRowsFrom in one step, from the top of the list:
+    // where the list had rows before, the view only repaints them, so a
+    // search that keeps a million rows costs the window nothing per row.
+    void SetRowsFrom(const ReportList& source, const std::vector<int>& rows);
     // A large list's storage goes back to the system at once, unless a load
     // that follows takes care of that (trim false): it reuses the freed pages.
     void DeleteAllRows(bool trim = true);
@@ -135,6 +139,8 @@ class ReportList : public QTableView {
     void SetSelectedRow(int row);
     // Marks every row at once (selected[r] != 0), with one notification.
     void SetRowsSelected(const std::vector<char>& selected);
+    // The same given the rows to mark, ascending.
+    void SetRowsSelected(const std::vector<int>& rows);
 
     int HeaderImage(int column) const;
     void SetHeaderImage(int column, int image);

@@ -273,13 +273,7 @@ int32_t RecordSet::Int32(std::string_view column) const {
     return value ? ToInt32(std::string_view(value, length)) : 0;
 }
 
-int64_t RecordSet::Int64(std::string_view column) const {
-    unsigned long length = 0;
-    const char* value = Field(column, &length);
-    if (value == nullptr) {
-        return 0;
-    }
-    const std::string_view text(value, length);
+int64_t SumValue(std::string_view text) {
     // SUM over a text column is a double, which the server writes as "1e17"
     // from 10^15 on: read that as the number it is, held at the limits.
     if (text.find_first_of("eE") != std::string_view::npos) {
@@ -301,6 +295,15 @@ int64_t RecordSet::Int64(std::string_view column) const {
         }
     }
     return ToInt64(text);
+}
+
+int64_t RecordSet::Int64(std::string_view column) const {
+    unsigned long length = 0;
+    const char* value = Field(column, &length);
+    if (value == nullptr) {
+        return 0;
+    }
+    return SumValue(std::string_view(value, length));
 }
 
 void RecordSet::Free() {

@@ -71,13 +71,14 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
                 }
             },
             [&](char** fields, unsigned long* lengths) {
-                auto value = [&](size_t i) {
+                auto text = [&](size_t i) {
                     const int c = at[i];
-                    return c >= 0 && fields[c] != nullptr
-                               ? ToInt32(std::string_view(fields[c], lengths[c]))
-                               : 0;
+                    return c >= 0 && fields[c] != nullptr ? std::string_view(fields[c], lengths[c])
+                                                          : std::string_view();
                 };
-                const int32_t card = value(0);
+                // The sums as the one-member statement reads them: 64-bit.
+                auto value = [&](size_t i) { return data::SumValue(text(i)); };
+                const int32_t card = ToInt32(text(0));
                 size_t place = next;
                 if (place >= result.cards.size() || result.cards[place] != card) {
                     const int found_at = result.PlaceOf(card);

@@ -28,7 +28,9 @@
 #include "bench_support.h"
 #include "data/db.h"
 #include "members/member_statements.h"
+#include "members/member_totals.h"
 #include "members/members.h"
+#include "members/totals_worker.h"
 #include "platform/core/text.h"
 #include "support/fixed_pointer.h"
 #include "support/manual_clock.h"
@@ -217,20 +219,8 @@ void TotalsGroupBy(benchmark::State& state, int n) {
     }
 }
 
-// One statement per card, head + card + tail, on a connection of its own;
-// keep(card, result) takes each answer.
-template <typename Keep>
-void QueryEachCard(const std::vector<int32_t>& cards, std::string_view head, std::string_view tail,
-                   Keep&& keep) {
-    data::PrivateConnection c;
-    for (int32_t card : cards) {
-        data::RecordSet s = c.Query(std::string(head) + IntText(card) + std::string(tail));
-        keep(card, s);
-    }
-}
-
-// The same totals with one statement per member and pass, as a list would
-// get them row by row.
+// The same totals with one statement per member, the program's statement
+// of one member's totals, as a list would get them row by row.
 MemberTotalsResult PerMemberTotals(const ReportList& list) {
     MemberTotalsResult r;
     for (int row = 0; row < list.RowCount(); ++row) {
@@ -240,21 +230,17 @@ MemberTotalsResult PerMemberTotals(const ReportList& list) {
     r.cards.erase(std::unique(r.cards.begin(), r.cards.end()), r.cards.end());
     r.pay.resize(r.cards.size());
     r.cost.resize(r.cards.size());
+    data::PrivateConnection c;
+    for (size_t i = 0; i < r.cards.size(); ++i) {
+        const data::RecordSet s = c.Query(MemberTotalsQuery(IntText(r.cards[i])));
+        if (s.RowCount() > 0) {
+            r.pay[i] = ReadPayTotals(s);
+            r.cost[i] = ReadCostTotals(s);
+        }
+    }
     r.pay_ran = true;
-    QueryEachCard(r.cards,
-                  "SELECT COUNT(`pay_money`) AS `n`,SUM(`pay_money`) AS `m`,SUM(`pay_total`) AS "
-                  "`t` FROM `kobrelan`.`paylist` WHERE `user_id` = ",
-                  " AND `pay_del` <> 1", [&r](int32_t card, data::RecordSet& s) {
-                      r.pay[static_cast<size_t>(r.PlaceOf(card))] = {s.Int32("n"), s.Int32("m"),
-                                                                     s.Int32("t")};
-                  });
     r.cost_ran = true;
-    QueryEachCard(r.cards,
-                  "SELECT COUNT(`cost_money`) AS `n`,SUM(`cost_money`) AS `m` FROM "
-                  "`kobrelan`.`costlist` WHERE `user_id` = ",
-                  " AND `cost_del` <> 1", [&r](int32_t card, data::RecordSet& s) {
-                      r.cost[static_cast<size_t>(r.PlaceOf(card))] = {s.Int32("n"), s.Int32("m")};
-                  });
+    MakeTotalsColumns(r);
     return r;
 }
 
@@ -263,9 +249,7 @@ void TotalsPerMemberQuery(benchmark::State& state, int n) {
         const MemberTotalsResult r = PerMemberTotals(*w.超级列表框_会员管理_会员列表);
         for (ReportList* list :
              {w.超级列表框_会员管理_会员列表, w.超级列表框_会员管理_会员列表备用}) {
-            for (int row = 0; row < list->RowCount(); ++row) {
-                WriteMemberTotals(*list, row, r);
-            }
+            WriteTotalsColumns(*list, r, {});
         }
     });
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <mutex>
+#include <barrier>
+#include <cstddef>
 #include <thread>
 
 namespace kob::data {
@@ -11,30 +11,6 @@ namespace {
 
 constexpr size_t kBatchRows = 8192;
 constexpr size_t kMaxHelpers = 4;
-
-// Lets a fixed number of threads pass only together, again and again.
-class PhaseGate {
-  public:
-    explicit PhaseGate(size_t threads) : threads_(threads) {}
-    void ArriveAndWait() {
-        std::unique_lock lock(mutex_);
-        const size_t phase = phase_;
-        if (++arrived_ == threads_) {
-            arrived_ = 0;
-            ++phase_;
-            all_arrived_.notify_all();
-            return;
-        }
-        all_arrived_.wait(lock, [&] { return phase_ != phase; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable all_arrived_;
-    const size_t threads_;
-    size_t arrived_ = 0;
-    size_t phase_ = 0;
-};
 
 }  // namespace
 
@@ -74,7 +50,8 @@ Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
     bool finished = false;
     const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
     const size_t helpers = std::min({cores > 1 ? cores - 1 : 0, kMaxHelpers, conversion.columns});
-    PhaseGate gate(helpers + 1);
+    // The threads pass only together, again and again.
+    std::barrier gate(static_cast<std::ptrdiff_t>(helpers + 1));
     std::vector<std::thread> threads;
     auto convert = [&](const RowBatch& batch, size_t first_column, size_t step,
                        std::string& scratch) {
@@ -91,18 +68,18 @@ Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
                 threads.emplace_back([&, h] {
                     std::string scratch;
                     for (;;) {
-                        gate.ArriveAndWait();  // a batch is ready, or the rows are done
+                        gate.arrive_and_wait();  // a batch is ready, or the rows are done
                         if (finished) {
                             return;
                         }
                         convert(batches[current], h, helpers, scratch);
-                        gate.ArriveAndWait();
+                        gate.arrive_and_wait();
                     }
                 });
             }
         }
         if (converting) {
-            gate.ArriveAndWait();  // the batch before is converted
+            gate.arrive_and_wait();  // the batch before is converted
         }
         // The helpers idle: what before_batch allocates comes from this
         // thread's heap, which a trim gives back whole, not from the
@@ -111,7 +88,7 @@ Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
             conversion.before_batch(batches[filling]);
         }
         current = filling;
-        gate.ArriveAndWait();  // the helpers take batches[current]
+        gate.arrive_and_wait();  // the helpers take batches[current]
         converting = true;
         filling = 1 - filling;
         BatchFiller::Clear(batches[filling]);
@@ -154,9 +131,9 @@ Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
         if (batches[filling].RowCount() > 0) {
             submit();
         }
-        gate.ArriveAndWait();  // the last batch is converted
+        gate.arrive_and_wait();  // the last batch is converted
         finished = true;
-        gate.ArriveAndWait();
+        gate.arrive_and_wait();
         for (auto& thread : threads) {
             thread.join();
         }

@@ -286,7 +286,7 @@ int32_t RecordSet::Int32(std::string_view column) const {
     return value ? ToInt32(std::string_view(value, length)) : 0;
 }
 
-int64_t SumInt64(std::string_view text) {
+int64_t SumValue(std::string_view text) {
     // SUM over a text column is a double, which the server writes as "1e17"
     // from 10^15 on: read that as the number it is, held at the limits.
     if (text.find_first_of("eE") != std::string_view::npos) {
@@ -313,7 +313,7 @@ int64_t SumInt64(std::string_view text) {
 int64_t RecordSet::Int64(std::string_view column) const {
     unsigned long length = 0;
     const char* value = Field(column, &length);
-    return value ? SumInt64(std::string_view(value, length)) : 0;
+    return value ? SumValue(std::string_view(value, length)) : 0;
 }
 
 void RecordSet::Free() {

@@ -122,10 +122,9 @@ struct Rows {
 // True when a column of a result is the one asked for by name: column names
 // are not case-sensitive on the server either.
 bool SameColumnName(std::string_view name, std::string_view wanted);
-
-// A SUM or COUNT value as the server sends it (a SUM over a text column may
-// come as "1e17"), through ToInt64: held at the 64-bit limits.
-int64_t SumInt64(std::string_view text);
+// The number a SUM or COUNT result's text stands for, held at the 64-bit
+// limits (a sum of texts comes as "1e17" from 10^15 on).
+int64_t SumValue(std::string_view text);
 
 // A stored result. Texts come back as UTF-8, NULL as "" (or 0).
 class RecordSet {
@@ -160,7 +159,7 @@ class RecordSet {
     std::string TextAt(unsigned index) const;
     // Text(column) through ToInt32; NULL gives 0.
     int32_t Int32(std::string_view column) const;
-    // Text(column) through ToInt64, for SUM and COUNT results; NULL gives 0.
+    // Text(column) through SumValue, for SUM and COUNT results; NULL gives 0.
     int64_t Int64(std::string_view column) const;
     // Releases the result; the set is none afterwards. None: nothing happens.
     void Free();

@@ -2,21 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #include "app/privileges.h"
 #include "app/program.h"
 #include "data/config.h"
 #include "data/db.h"
 #include "members/member_statements.h"
+#include "members/member_totals.h"
 #include "platform/core/datetime.h"
 #include "platform/core/text.h"
-#include "platform/core/thread.h"
 #include "platform/gui/services.h"
 #include "ui/layout.h"
 #include "ui/main_window.h"
@@ -65,11 +61,6 @@ constexpr const char* kPhonePrompt = "请输入新的手机号码";
 constexpr const char* kPhoneTitle = "修改电话";
 constexpr const char* kPhoneChanged = "修改电话成功";
 
-// A count or sum of 0 shows as an empty cell.
-std::string TotalText(int64_t v) {
-    return v == 0 ? std::string() : IntText(v);
-}
-
 }  // namespace
 
 void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
@@ -84,124 +75,6 @@ void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number) {
     record.user_notes = set.Text("user_notes");
 }
 
-int MemberTotalsResult::PlaceOf(int32_t card) const {
-    const auto it = std::lower_bound(cards.begin(), cards.end(), card);
-    return it != cards.end() && *it == card ? static_cast<int>(it - cards.begin()) : -1;
-}
-
-namespace {
-
-// Columns 3 to 8 from a member's totals, a count or sum of 0 empty; a pass
-// that did not run (nullptr) leaves its cells' texts as they are.
-void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* cost);
-
-}  // namespace
-
-MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
-    MemberTotalsResult result;
-    std::sort(cards.begin(), cards.end());
-    cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
-    cards.erase(std::remove(cards.begin(), cards.end(), 0), cards.end());
-    result.cards = std::move(cards);
-    if (result.cards.empty()) {
-        return result;  // no connection for a list without members
-    }
-    // Every member's records are needed: the covering (user_id, ...) indexes
-    // hand each card's rows over in card order without reading the rows.
-    // One pass: its own connection, one statement, the groups of the listed
-    // cards, summed as they arrive (in card order, so the place of the next
-    // card is usually the one after).
-    auto run_pass = [&result](bool& ran, bool& unread, const std::string& sql,
-                              std::initializer_list<std::string_view> sums, auto& totals,
-                              auto&& add_group) {
-        std::remove_reference_t<decltype(totals)> found(result.cards.size());
-        std::vector<int> at;
-        size_t next = 0;
-        data::PrivateConnection connection;
-        const data::Rows rows = connection.StreamQuery(
-            sql,
-            [&](const std::vector<std::string>& names) {
-                for (std::string_view wanted : sums) {
-                    int column = -1;
-                    for (size_t c = 0; c < names.size() && column < 0; ++c) {
-                        if (data::SameColumnName(names[c], wanted)) {
-                            column = static_cast<int>(c);
-                        }
-                    }
-                    at.push_back(column);
-                }
-            },
-            [&](char** fields, unsigned long* lengths) {
-                auto field = [&](size_t i) {
-                    const int c = at[i];
-                    return c >= 0 && fields[c] != nullptr ? std::string_view(fields[c], lengths[c])
-                                                          : std::string_view();
-                };
-                // The card as a card number, its counts and sums whole.
-                auto value = [&](size_t i) { return data::SumInt64(field(i)); };
-                const int32_t card = ToInt32(field(0));
-                size_t place = next;
-                if (place >= result.cards.size() || result.cards[place] != card) {
-                    const int found_at = result.PlaceOf(card);
-                    if (found_at < 0) {
-                        return;  // not listed
-                    }
-                    place = static_cast<size_t>(found_at);
-                }
-                next = place + 1;
-                add_group(found[place], value);
-            });
-        if (rows.Failed()) {
-            unread = true;  // its cells keep what they show
-            return;
-        }
-        ran = true;
-        totals = std::move(found);
-    };
-    auto pay_pass = [&] {
-        run_pass(result.pay_ran, result.pay_unread, PayTotalsByMemberQuery(),
-                 {"user_id", "pay_count", "pay_money", "pay_total"}, result.pay,
-                 [](PayTotals& into, auto&& value) {
-                     AddTotals(into, PayTotals{value(1), value(2), value(3)});
-                 });
-    };
-    auto cost_pass = [&] {
-        run_pass(result.cost_ran, result.cost_unread, CostTotalsByMemberQuery(),
-                 {"user_id", "cost_count", "cost_money"}, result.cost,
-                 [](CostTotals& into, auto&& value) {
-                     AddTotals(into, CostTotals{value(1), value(2)});
-                 });
-    };
-    // The two passes share nothing but the card numbers: side by side, each
-    // on its own connection, the totals take the time of the longer one.
-    std::thread cost_thread;
-    try {
-        cost_thread = std::thread(cost_pass);
-    } catch (const std::system_error&) {
-    }
-    pay_pass();
-    if (cost_thread.joinable()) {
-        cost_thread.join();
-    } else {
-        cost_pass();
-    }
-    if (result.pay_ran && result.cost_ran) {
-        const size_t n = result.cards.size();
-        result.texts.resize(kMemberColumns - kMemberPayCount);
-        for (auto& column : result.texts) {
-            column.Reserve(n, n * 4);
-        }
-        TotalsTexts texts;
-        for (size_t i = 0; i < n; ++i) {
-            SetTotalsTexts(texts, &result.pay[i], &result.cost[i]);
-            for (size_t c = 0; c < texts.size(); ++c) {
-                result.texts[c].Add(texts[c]);
-            }
-        }
-    }
-    return result;
-}
-
 namespace {
 
 void SetCellIfChanged(ReportList& list, int row, int column, const std::string& text) {
@@ -212,72 +85,9 @@ void SetCellIfChanged(ReportList& list, int row, int column, const std::string& 
 
 }  // namespace
 
-namespace {
+Members::Members(Program& program) : program_(program) {}
 
-// Columns 3 to 8 from a member's totals, a count or sum of 0 empty; a pass
-// that did not run (nullptr) leaves its cells' texts as they are.
-void SetTotalsTexts(TotalsTexts& texts, const PayTotals* pay, const CostTotals* cost) {
-    auto text = [&texts](int column) -> std::string& {
-        return texts[static_cast<size_t>(column - kMemberPayCount)];
-    };
-    if (pay != nullptr) {
-        text(kMemberPayCount) = TotalText(pay->count);
-        text(kMemberPayMoney) = TotalText(pay->money);
-        text(kMemberPayTotal) = TotalText(pay->total);
-    }
-    if (cost != nullptr) {
-        text(kMemberCostCount) = TotalText(cost->count);
-        text(kMemberCostMoney) = TotalText(cost->money);
-        text(kMemberBalance) =
-            IntText(SaturatingSubtract(ToInt64(text(kMemberPayTotal)), cost->money));
-    }
-}
-
-// Columns 3 to 8 of row as the totals make them; a pass that did not run
-// leaves its cells as they are, and so does a row whose card is not among
-// those asked for (false).
-bool MakeTotalsTexts(const ReportList& list, int row, const MemberTotalsResult& result,
-                     TotalsTexts& texts) {
-    for (int c = kMemberPayCount; c < kMemberColumns; ++c) {
-        texts[static_cast<size_t>(c - kMemberPayCount)] = list.CellView(row, c);
-    }
-    const int32_t card = ToInt32(list.CellView(row, kMemberCard));
-    const int place = card == 0 ? -1 : result.PlaceOf(card);
-    if (place < 0) {
-        return false;
-    }
-    const auto i = static_cast<size_t>(place);
-    SetTotalsTexts(texts, result.pay_ran ? &result.pay[i] : nullptr,
-                   result.cost_ran ? &result.cost[i] : nullptr);
-    return true;
-}
-
-}  // namespace
-
-bool WriteMemberTotals(ReportList& list, int row, const MemberTotalsResult& result) {
-    TotalsTexts texts;
-    if (!MakeTotalsTexts(list, row, result, texts)) {
-        return false;
-    }
-    for (int c = kMemberPayCount; c < kMemberColumns; ++c) {
-        SetCellIfChanged(list, row, c, texts[static_cast<size_t>(c - kMemberPayCount)]);
-    }
-    return true;
-}
-
-// Lets the destructor wait for a worker that still runs.
-struct Members::WorkerSync {
-    std::mutex mutex;
-    std::condition_variable idle;
-    int active = 0;
-};
-
-Members::Members(Program& program) : program_(program), sync_(std::make_shared<WorkerSync>()) {}
-
-Members::~Members() {
-    std::unique_lock lock(sync_->mutex);
-    sync_->idle.wait(lock, [&] { return sync_->active == 0; });
-}
+Members::~Members() = default;
 
 void Members::BindEvents() {
     auto& w = program_.window();
@@ -375,7 +185,7 @@ bool Members::LoadMemberList() {
     }
     list.DeleteAllRows();
     spare.DeleteAllRows();
-    ++load_generation_;
+    totals_.NewLoad();
     spare.AddRows(std::move(rows));
     // The same cells: the list sees the spare list's until it writes a column.
     std::vector<int> every_row(static_cast<size_t>(spare.RowCount()));
@@ -414,129 +224,7 @@ int Members::SpareRowOfCard(const std::string& card) const {
 }
 
 void Members::RefreshAllMemberTotals() {
-    auto& w = program_.window();
-    w.载入条_会员->Show();
-    w.repaint();
-    TotalsRequest request;
-    request.generation = load_generation_;
-    const auto& list = *w.超级列表框_会员管理_会员列表;
-    const int n = list.RowCount();
-    request.cards.reserve(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) {
-        request.cards.push_back(ToInt32(list.Cell(r, kMemberCard)));
-    }
-    if (worker_running_) {
-        pending_request_ = std::move(request);  // a newer load replaces an older wish
-        return;
-    }
-    LaunchTotalsWorker(std::move(request));
-}
-
-void Members::LaunchTotalsWorker(TotalsRequest request) {
-    worker_running_ = true;
-    refreshed_during_worker_.clear();
-    {
-        std::lock_guard lock(sync_->mutex);
-        ++sync_->active;
-    }
-    const bool started =
-        StartWorkerThread([this, sync = sync_, alive = std::weak_ptr<int>(alive_),
-                           hook = before_totals_handoff, request = std::move(request)]() mutable {
-            // Shared, so handing it over copies no map.
-            auto result =
-                std::make_shared<MemberTotalsResult>(ComputeMemberTotals(std::move(request.cards)));
-            if (hook) {
-                hook(request.generation);
-            }
-            RunOnWindowThread([this, alive, generation = request.generation, result] {
-                if (alive.lock()) {
-                    OnTotalsComputed(generation, *result);
-                }
-            });
-            std::lock_guard lock(sync->mutex);
-            --sync->active;
-            sync->idle.notify_all();
-        });
-    if (started) {
-        ++workers_started_;
-        return;
-    }
-    // No thread: only this load's totals stay undone; the next load starts
-    // a worker again.
-    {
-        std::lock_guard lock(sync_->mutex);
-        --sync_->active;
-        sync_->idle.notify_all();
-    }
-    worker_running_ = false;
-    refreshed_during_worker_.clear();
-    program_.window().载入条_会员->Hide();
-    program_.MemberListRefreshing = 0;
-}
-
-void Members::OnTotalsComputed(uint64_t generation, const MemberTotalsResult& result) {
-    worker_running_ = false;
-    auto& w = program_.window();
-    const bool current = generation == load_generation_;
-    if (current) {
-        // A row recomputed meanwhile keeps its newer totals, in both lists.
-        // Each column is built whole and handed over at once: a cell at a
-        // time costs a window-thread call and a repaint request per cell.
-        auto write_list = [&](ReportList& list) {
-            const int n = list.RowCount();
-            std::array<CellColumn, kMemberColumns - kMemberPayCount> columns;
-            for (auto& column : columns) {
-                column.Reserve(static_cast<size_t>(n), static_cast<size_t>(n) * 4);
-            }
-            TotalsTexts texts;
-            for (int r = 0; r < n; ++r) {
-                const int32_t card = ToInt32(list.CellView(r, kMemberCard));
-                if (!refreshed_during_worker_.empty()) {
-                    const auto it = refreshed_during_worker_.find(card);
-                    if (it != refreshed_during_worker_.end()) {
-                        for (size_t c = 0; c < columns.size(); ++c) {
-                            columns[c].Add(it->second[c]);
-                        }
-                        continue;
-                    }
-                }
-                // The texts the worker made, when it made them.
-                const int place = result.texts.empty() || card == 0 ? -1 : result.PlaceOf(card);
-                if (place >= 0) {
-                    for (size_t c = 0; c < columns.size(); ++c) {
-                        columns[c].Add(result.texts[c].At(static_cast<size_t>(place)));
-                    }
-                    continue;
-                }
-                MakeTotalsTexts(list, r, result, texts);
-                for (size_t c = 0; c < columns.size(); ++c) {
-                    columns[c].Add(texts[c]);
-                }
-            }
-            for (size_t c = 0; c < columns.size(); ++c) {
-                list.SetColumnCells(kMemberPayCount + static_cast<int>(c), std::move(columns[c]));
-            }
-        };
-        write_list(*w.超级列表框_会员管理_会员列表);
-        // The copy into the spare list, by card number: rows that a search has
-        // hidden meanwhile get their totals too.
-        write_list(*w.超级列表框_会员管理_会员列表备用);
-    }
-    refreshed_during_worker_.clear();
-    if (current && result.Unread()) {
-        program_.waits.TellReadFailed();
-    }
-    if (after_totals_handoff) {
-        after_totals_handoff(generation, current);
-    }
-    if (pending_request_) {
-        TotalsRequest next = std::move(*pending_request_);
-        pending_request_.reset();
-        LaunchTotalsWorker(std::move(next));
-        return;
-    }
-    w.载入条_会员->Hide();
-    program_.MemberListRefreshing = 0;
+    totals_.RefreshAll();
 }
 
 bool Members::RefreshSelectedMemberTotals(bool asked_by_checkout_fill) {
@@ -607,9 +295,7 @@ std::optional<TotalsTexts> Members::ReadTotalsTexts(const std::string& card) {
     }
     TotalsTexts texts;
     SetTotalsTexts(texts, &pay, &cost);
-    if (worker_running_) {
-        refreshed_during_worker_[ToInt32(card)] = texts;
-    }
+    totals_.KeepRefreshed(ToInt32(card), texts);
     return texts;
 }
 
@@ -1137,30 +823,35 @@ std::optional<std::string> Members::ChangeMemberText(const MemberTextChange& cha
     return card;
 }
 
-void Members::ClosePanelsOfMember(const std::string& card) {
+void Members::ForPanelsOfMember(const std::string& card, const std::function<void()>& on_recharge,
+                                const std::function<void()>& on_checkout) {
     auto& w = program_.window();
     // A disabled name box marks recharge mode; a new-member panel works on no member.
     if (w.外形框_新增会员->Visible() && w.编辑框_新增会员_姓名->Disabled() &&
         w.编辑框_新增会员_卡号->Text() == card) {
-        w.外形框_新增会员->Hide();
+        on_recharge();
     }
     if (w.外形框_快速消费->Visible() && w.编辑框_快速消费_卡号->Text() == card) {
-        w.外形框_快速消费->Hide();
+        on_checkout();
     }
 }
 
-void Members::RefillPanelsOfMember(const std::string& card) {
+void Members::ClosePanelsOfMember(const std::string& card) {
     auto& w = program_.window();
+    ForPanelsOfMember(
+        card, [&w] { w.外形框_新增会员->Hide(); }, [&w] { w.外形框_快速消费->Hide(); });
+}
+
+void Members::RefillPanelsOfMember(const std::string& card) {
     // The same fill as a change of the selected row: what was typed for the
     // old name starts over, so nothing is stored under it.
-    if (w.外形框_新增会员->Visible() && w.编辑框_新增会员_姓名->Disabled() &&
-        w.编辑框_新增会员_卡号->Text() == card) {
-        OpenRechargePanel();
-    }
-    if (w.外形框_快速消费->Visible() && w.编辑框_快速消费_卡号->Text() == card &&
-        open_checkout_panel) {
-        open_checkout_panel();
-    }
+    ForPanelsOfMember(
+        card, [this] { OpenRechargePanel(); },
+        [this] {
+            if (open_checkout_panel) {
+                open_checkout_panel();
+            }
+        });
 }
 
 void Members::ChangeMemberPhone() {

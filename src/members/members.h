@@ -12,6 +12,8 @@
 
 #include "data/db.h"
 #include "members/member_statements.h"
+#include "members/member_totals.h"
+#include "members/totals_worker.h"
 #include "platform/core/pinyin.h"
 #include "platform/gui/report_list.h"
 
@@ -37,50 +39,6 @@ struct MemberRecord {
 
 // Moves set to row_number - 1 (1-based rows) and reads the eight columns by name.
 void ReadMemberRow(data::RecordSet& set, MemberRecord& record, int row_number);
-
-// Columns of the member list and the spare list; 3 to 8 are the totals.
-enum MemberColumn : int {
-    kMemberCard = 0,
-    kMemberName = 1,
-    kMemberPhone = 2,
-    kMemberPayCount = 3,
-    kMemberPayMoney = 4,
-    kMemberPayTotal = 5,
-    kMemberCostCount = 6,
-    kMemberCostMoney = 7,
-    kMemberBalance = 8,
-    kMemberColumns = 9,
-};
-// Columns 3 to 8 of a member's row.
-using TotalsTexts = std::array<std::string, kMemberColumns - kMemberPayCount>;
-
-// What one run of the totals worker found. A pass that did not run (no card
-// to ask for, or no connection) changes nothing; a pass whose statement
-// failed ran and found nothing, so its members count as 0.
-struct MemberTotalsResult {
-    std::vector<int32_t> cards;  // the card numbers asked for: sorted, unique, not 0
-    bool pay_ran = false;        // read: its groups hold the truth, absent ones are 0
-    std::vector<PayTotals> pay;  // by the card's place in cards, once the pass ran
-    bool cost_ran = false;
-    std::vector<CostTotals> cost;
-    // A pass could not be read (one flag a pass: they run side by side).
-    bool pay_unread = false;
-    bool cost_unread = false;
-    bool Unread() const { return pay_unread || cost_unread; }
-    // Columns 3 to 8 of each card in cards, made on the worker once both
-    // passes ran (none otherwise): the window thread only copies them.
-    std::vector<CellColumn> texts;
-    // The place of card in cards; -1 for none.
-    int PlaceOf(int32_t card) const;
-};
-
-// The worker's two passes, each one GROUP BY statement over all members on a
-// private connection of its own. Touches no widget; runs on any thread.
-MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards);
-
-// Writes columns 3 to 8 of row from the totals of its card number; false
-// when the row's card is not among those asked for.
-bool WriteMemberTotals(ReportList& list, int row, const MemberTotalsResult& result);
 
 class Members {
   public:
@@ -151,9 +109,9 @@ class Members {
     std::function<void()> open_checkout_panel;
 
     // For tests and benchmarks.
-    bool TotalsWorkerRunning() const { return worker_running_; }
-    int TotalsWorkersStarted() const { return workers_started_; }
-    uint64_t LoadGeneration() const { return load_generation_; }
+    bool TotalsWorkerRunning() const { return totals_.Running(); }
+    int TotalsWorkersStarted() const { return totals_.Started(); }
+    uint64_t LoadGeneration() const { return totals_.Generation(); }
     // Runs on the worker thread once the totals are computed, before they are
     // handed to the window thread (a test can hold a worker there).
     std::function<void(uint64_t generation)> before_totals_handoff;
@@ -163,12 +121,6 @@ class Members {
     std::function<void()> before_member_insert;
 
   private:
-    struct TotalsRequest {
-        uint64_t generation = 0;
-        std::vector<int32_t> cards;
-    };
-    struct WorkerSync;
-
     // A member's name or phone number, changed through an input box.
     struct MemberTextChange {
         int column;
@@ -185,11 +137,12 @@ class Members {
     // stored, then shown in both lists; the member's card once it is done.
     std::optional<std::string> ChangeMemberText(const MemberTextChange& change);
     bool RefreshMemberRowTotals(int row, bool asked_by_checkout_fill);
-    void LaunchTotalsWorker(TotalsRequest request);
-    void OnTotalsComputed(uint64_t generation, const MemberTotalsResult& result);
     data::Result InsertRecharge(const std::string& card, const std::string& name);
     // An open recharge or checkout panel that works on card: closed once the
-    // member is gone, filled again from its row once it is renamed.
+    // member is gone, filled again from its row once it is renamed. Each
+    // panel is tested in its turn: the recharge action may hide the other.
+    void ForPanelsOfMember(const std::string& card, const std::function<void()>& on_recharge,
+                           const std::function<void()>& on_checkout);
     void ClosePanelsOfMember(const std::string& card);
     void RefillPanelsOfMember(const std::string& card);
     void RebuildSpareIndex();
@@ -201,20 +154,11 @@ class Members {
     std::optional<TotalsTexts> ReadTotalsTexts(const std::string& card);
 
     Program& program_;
-    // Totals worker: one at a time; a load while it runs queues one more run.
-    bool worker_running_ = false;
-    // Rows recomputed while the worker runs, by card: columns 3 to 8 as the
-    // recomputation wrote them. The handoff writes these, not its older sums,
-    // into both lists, so the spare row gets them too.
-    std::unordered_map<int32_t, TotalsTexts> refreshed_during_worker_;
     // The refill that a recomputation asks for reads the totals it just
     // wrote: its own recomputation would read them again.
     bool refilling_after_refresh_ = false;
-    int workers_started_ = 0;
-    uint64_t load_generation_ = 0;
-    std::optional<TotalsRequest> pending_request_;
-    std::shared_ptr<WorkerSync> sync_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // The totals worker's runs and their handoff into both lists.
+    MemberTotalsView totals_{program_, before_totals_handoff, after_totals_handoff};
     // Per spare row, made at the load: the search keys with the phones, and
     // the first spare row of each card number.
     MemberSearchIndex search_index_;

@@ -2,8 +2,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +12,6 @@
 #include "members/members.h"
 #include "operators/operator_statements.h"
 #include "platform/core/text.h"
-#include "platform/core/thread.h"
-#include "platform/gui/services.h"
 #include "ui/layout.h"
 #include "ui/main_window.h"
 
@@ -60,29 +56,10 @@ const char* LoginFailureText(Operators::LoginCheck check) {
 
 }  // namespace
 
-struct Operators::WorkerState {
-    // Worker side: how many workers still run.
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
-    // Window-thread side.
-    bool alive = true;
-    bool filled = false;
-    // The list could not be read: it is read again after the next login
-    // check that reaches the server.
-    bool unread = false;
-    // Such a second reading keeps the name the operator has typed meanwhile:
-    // the remembered name must not take its place before the next attempt.
-    bool keep_typed_name = false;
-};
-
-Operators::Operators(Program& program)
-    : program_(program), worker_(std::make_shared<WorkerState>()) {}
+Operators::Operators(Program& program) : program_(program) {}
 
 Operators::~Operators() {
-    worker_->alive = false;
-    std::unique_lock lock(worker_->mutex);
-    worker_->finished.wait(lock, [this] { return worker_->running == 0; });
+    login_names_.Close();
 }
 
 void Operators::BindEvents() {
@@ -109,28 +86,12 @@ void Operators::BindEvents() {
 // ---------------------------------------------------------------- start-up
 
 void Operators::StartLoginNameWorker() {
-    // Counts the worker as running for as long as its routine exists, so a
-    // thread that never starts does not leave the destructor waiting.
-    struct Running {
-        explicit Running(std::shared_ptr<WorkerState> state) : state(std::move(state)) {
-            std::lock_guard lock(this->state->mutex);
-            ++this->state->running;
-        }
-        ~Running() {
-            std::lock_guard lock(state->mutex);
-            --state->running;
-            state->finished.notify_all();
-        }
-        Running(const Running&) = delete;
-        Running& operator=(const Running&) = delete;
-        std::shared_ptr<WorkerState> state;
-    };
-    auto running = std::make_shared<Running>(worker_);
-    StartWorkerThread([this, running] { FillLoginNameList(); });
+    login_names_.Start([this] { return ReadLoginNames(); },
+                       [this](const LoginNames& names) { ShowLoginNames(names); });
 }
 
 bool Operators::LoginNameListFilled() const {
-    return worker_->filled;
+    return filled_;
 }
 
 // ---------------------------------------------------------------- login
@@ -147,10 +108,10 @@ void Operators::LogInOperator() {
     }
     const LoginCheck check = VerifyOperatorLogin();
     const bool reached = check != LoginCheck::Unreachable && check != LoginCheck::AccountRefused;
-    if (reached && worker_->unread) {
-        worker_->unread = false;
-        worker_->filled = false;
-        worker_->keep_typed_name = true;
+    if (reached && unread_) {
+        unread_ = false;
+        filled_ = false;
+        keep_typed_name_ = true;
         StartLoginNameWorker();
     }
     if (check != LoginCheck::Matches) {
@@ -226,58 +187,57 @@ void Operators::ReadOperatorRow(data::SharedSession& session, OperatorRecord& re
     record.boss_key = set.Text("boss_key");
 }
 
-void Operators::FillLoginNameList() {
-    auto state = worker_;
+Operators::LoginNames Operators::ReadLoginNames() {
     // The drop-down is the window's: every change to it is queued there.
-    RunOnWindowThread([this, state] {
-        if (state->alive && program_.main_window) {
+    login_names_.Post([this] {
+        if (program_.main_window) {
             ComboBox& combo = *program_.window().组合框_登录用户名;
             const std::string typed = combo.Text();
             combo.ClearItems();
-            if (state->keep_typed_name) {
+            if (keep_typed_name_) {
                 combo.SetText(typed);
             }
         }
     });
-    std::vector<std::string> items;
-    int preselected = 0;
-    bool unread = false;
+    LoginNames names;
     {
         // The connection and the shared result stay this thread's from the
         // query until the result is freed; a login waits meanwhile.
         data::SharedSession session = program_.db.Acquire();
         const data::Rows rows = session.RunQuery(OperatorListQuery());
-        unread = rows.Failed();
+        names.unread = rows.Failed();
         const auto n = static_cast<int32_t>(std::min<int64_t>(rows.count, INT32_MAX));
         OperatorRecord record;
         for (int32_t i = 1; i <= n; ++i) {
             ReadOperatorRow(session, record, i);
-            items.push_back(record.boss_tel);
+            names.items.push_back(record.boss_tel);
             if (record.boss_tel ==
                 data::ReadConfig(data::kSectionConfig, data::kKeyLastLoginName)) {
-                preselected = i - 1;
+                names.preselected = i - 1;
             }
         }
         session.FreeSharedRecordSet();
     }
-    RunOnWindowThread([this, state, items = std::move(items), preselected, unread] {
-        if (!state->alive || !program_.main_window) {
-            return;
-        }
-        // Silent at start-up: the login that follows says the server is away.
-        state->unread = unread;
-        ComboBox& combo = *program_.window().组合框_登录用户名;
-        for (const std::string& item : items) {
-            combo.AddItem(item);
-        }
-        const std::string typed = combo.Text();
-        if (state->keep_typed_name && !typed.empty()) {
-            combo.SetText(typed);  // the item of that name, when there is one, becomes current
-        } else if (combo.ItemCount() > 0) {
-            combo.SetCurrentItem(preselected);
-        }
-        state->filled = true;
-    });
+    return names;
+}
+
+void Operators::ShowLoginNames(const LoginNames& names) {
+    if (!program_.main_window) {
+        return;
+    }
+    // Silent at start-up: the login that follows says the server is away.
+    unread_ = names.unread;
+    ComboBox& combo = *program_.window().组合框_登录用户名;
+    for (const std::string& item : names.items) {
+        combo.AddItem(item);
+    }
+    const std::string typed = combo.Text();
+    if (keep_typed_name_ && !typed.empty()) {
+        combo.SetText(typed);  // the item of that name, when there is one, becomes current
+    } else if (combo.ItemCount() > 0) {
+        combo.SetCurrentItem(names.preselected);
+    }
+    filled_ = true;
 }
 
 // ---------------------------------------------------------------- settings

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/gui/worker_handoff.h"
 
 namespace kob {
 
@@ -35,7 +38,7 @@ class Operators {
     // Binds this subsystem's handlers to the window's controls.
     void BindEvents();
 
-    // Step of the window's creation: FillLoginNameList on a worker thread,
+    // Step of the window's creation: the login-name list on a worker thread,
     // not waited for.
     void StartLoginNameWorker();
     // True once the worker's items have reached the drop-down (also when
@@ -50,8 +53,6 @@ class Operators {
     LoginCheck VerifyOperatorLogin();
     void OnPasswordBoxKeyDown(int key_code, int key_state);
     void OnLoginNameBoxKeyDown(int key_code, int key_state);
-    // Login-name list; runs on a worker thread.
-    void FillLoginNameList();
     // Settings page.
     void ShowSettingsPage();
     void SaveListOrderOption();
@@ -76,14 +77,28 @@ class Operators {
     void ConfirmAddOperator();
 
   private:
-    struct WorkerState;
+    // What the login-name worker read.
+    struct LoginNames {
+        std::vector<std::string> items;
+        int preselected = 0;
+        bool unread = false;
+    };
+    // Login-name list: read on a worker thread, shown on the window thread.
+    LoginNames ReadLoginNames();
+    void ShowLoginNames(const LoginNames& names);
     static void ReadOperatorRow(data::SharedSession& session, OperatorRecord& record,
                                 int32_t row_number);
 
     Program& program_;
-    // Shared with the worker and with the calls it queues to the window
-    // thread, which may run after this object is gone.
-    std::shared_ptr<WorkerState> worker_;
+    // Window-thread side of the login-name list.
+    bool filled_ = false;
+    // The list could not be read: it is read again after the next login
+    // check that reaches the server.
+    bool unread_ = false;
+    // Such a second reading keeps the name the operator has typed meanwhile:
+    // the remembered name must not take its place before the next attempt.
+    bool keep_typed_name_ = false;
+    WorkerHandoff login_names_;  // last: closed before the rest goes
 };
 
 }  // namespace kob

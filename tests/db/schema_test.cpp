@@ -6,6 +6,7 @@
 #include "checkout/checkout_statements.h"
 #include "data/db.h"
 #include "members/member_statements.h"
+#include "members/member_totals.h"
 #include "operators/operator_statements.h"
 #include "platform/core/datetime.h"
 #include "platform/core/text.h"
@@ -93,6 +94,26 @@ class SchemaTest : public test::DbTest {
         EXPECT_EQ(totals, (std::vector<int64_t>{pay_pass.count, pay_pass.money, pay_pass.total,
                                                 cost_pass.count, cost_pass.money}))
             << "the worker's passes and the recomputation differ for card " << card;
+        // The worker itself, the card asked for twice among others, and the
+        // texts it makes for the window beside those of the recomputation.
+        const MemberTotalsResult worker =
+            ComputeMemberTotals({ToInt32(card), 0, 99999, ToInt32(card)});
+        EXPECT_TRUE(worker.pay_ran && worker.cost_ran && !worker.Unread());
+        const int place = worker.PlaceOf(ToInt32(card));
+        if (place < 0 || worker.texts.size() != TotalsTexts().size()) {
+            ADD_FAILURE() << "the worker has no totals of card " << card;
+            return totals;
+        }
+        const auto i = static_cast<size_t>(place);
+        EXPECT_EQ(totals, (std::vector<int64_t>{worker.pay[i].count, worker.pay[i].money,
+                                                worker.pay[i].total, worker.cost[i].count,
+                                                worker.cost[i].money}))
+            << "the worker and the recomputation differ for card " << card;
+        TotalsTexts texts;
+        SetTotalsTexts(texts, &pay, &cost);
+        for (size_t c = 0; c < texts.size(); ++c) {
+            EXPECT_EQ(worker.texts[c].At(i), texts[c]) << "column " << c << " of card " << card;
+        }
         return totals;
     }
 

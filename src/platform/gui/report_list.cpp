@@ -38,17 +38,6 @@ constexpr size_t kKeptStorageBytes = size_t{16} << 20;
 
 }  // namespace
 
-void CellColumn::AppendGbk(std::string_view gbk) {
-    AppendGbkAsUtf8(bytes_, gbk);
-}
-
-void CellColumn::EndCell() {
-    // Offsets are 32-bit: a column holds up to 4 GiB of text.
-    spans_.push_back(
-        {static_cast<uint32_t>(cell_start_), static_cast<uint32_t>(bytes_.size() - cell_start_)});
-    cell_start_ = bytes_.size();
-}
-
 QImage ReportList::SortArrowImage(int image) {
     QImage arrow(8, 7, QImage::Format_ARGB32);
     arrow.fill(Qt::transparent);

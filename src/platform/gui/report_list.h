@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/mapped_memory.h"
 #include "platform/gui/control.h"
 
 namespace kob {
@@ -54,14 +55,14 @@ class CellColumn {
     // The bytes its buffers hold on the heap, used or not (a short string
     // lives inside the object).
     size_t CapacityBytes() const {
-        const size_t text = bytes_.capacity() > std::string().capacity() ? bytes_.capacity() : 0;
+        const size_t text = bytes_.capacity() > MappedString().capacity() ? bytes_.capacity() : 0;
         return text + spans_.capacity() * sizeof(Span);
     }
     // Empties it and frees its buffers. Assigning a new CellColumn would not:
     // a string move-assigned from an empty one keeps its own heap buffer.
     void Release() {
-        std::string().swap(bytes_);
-        std::vector<Span>().swap(spans_);
+        MappedString().swap(bytes_);
+        MappedVector<Span>().swap(spans_);
         cell_start_ = 0;
         unused_ = 0;
     }
@@ -74,8 +75,9 @@ class CellColumn {
         uint32_t offset;
         uint32_t size;
     };
-    std::string bytes_;
-    std::vector<Span> spans_;
+    // Mapped: a list's storage goes back whole when it is emptied.
+    MappedString bytes_;
+    MappedVector<Span> spans_;
     size_t cell_start_ = 0;  // of the cell being built
     size_t unused_ = 0;      // bytes that overwritten cells left behind
 };
@@ -125,6 +127,11 @@ class ReportList : public QTableView {
     std::string Cell(int row, int column) const;
     // The same without a copy; the view holds until the rows or cells change.
     std::string_view CellView(int row, int column) const;
+    // Column's cells as they are stored (views valid as CellView's), and for
+    // each row the index of its cell among them: read in that order, the cells
+    // lie one after the other in memory, whatever order the rows are in.
+    void StoredCells(int column, std::vector<std::string_view>& cells,
+                     std::vector<uint32_t>& slot_of_row) const;
     void SetCell(int row, int column, const std::string& text);
     // Replaces every cell of column at once, with one repaint: cells holds
     // one cell per row, row by row. False (nothing changed) for another count.

@@ -324,7 +324,7 @@ TEST_F(ReportListTest, ModelKeepsTheContractThroughEveryChange) {
 
     warnings.Step("rows marked");
     list_->SetMultiSelect(true);
-    list_->SetRowsSelected({1, 0, 1, 0, 0, 1});
+    list_->SetRowsSelected(std::vector<char>{1, 0, 1, 0, 0, 1});
     SortListByColumn(program, *list_, 0, kSortNumber);
     list_->SetSelectedRow(4);
     list_->SetMultiSelect(false);

@@ -12,7 +12,7 @@
 namespace kob {
 
 // Buffers of at least this many bytes are mapped.
-inline constexpr size_t kMappedBytes = size_t{256} << 10;
+inline constexpr size_t kMappedBytes = size_t{64} << 10;
 
 // bytes from the heap below kMappedBytes, else a mapping of their own; freed
 // with the same size.

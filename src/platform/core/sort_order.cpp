@@ -201,23 +201,46 @@ std::vector<int> OrderByKeys(const std::vector<uint64_t>& key_of_slot,
 }
 
 // Text keys: each distinct text gets its collation key once, and every cell
-// the rank of its text among them (equal collation, equal rank).
+// the rank of its text among them (equal collation, equal rank). The parts
+// find their distinct texts side by side, then those of all parts are joined.
 std::vector<uint64_t> TextRanks(const std::vector<std::string_view>& cells) {
+    const size_t n = cells.size();
+    const size_t parts = PartsFor(n);
+    std::vector<std::vector<std::string_view>> texts_of_part(parts);
+    std::vector<uint64_t> id_of_cell(n);
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            std::unordered_map<std::string_view, uint32_t> id_of_text;
+            std::vector<std::string_view>& texts = texts_of_part[p];
+            for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+                const auto [at, added] =
+                    id_of_text.try_emplace(cells[i], static_cast<uint32_t>(texts.size()));
+                if (added) {
+                    texts.push_back(cells[i]);
+                }
+                id_of_cell[i] = at->second;
+            }
+        }
+    });
     std::unordered_map<std::string_view, uint32_t> id_of_text;
     std::vector<std::string_view> texts;
-    std::vector<uint64_t> id_of_cell(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const auto [at, added] =
-            id_of_text.try_emplace(cells[i], static_cast<uint32_t>(texts.size()));
-        if (added) {
-            texts.push_back(cells[i]);
+    std::vector<std::vector<uint32_t>> id_in_all(parts);
+    for (size_t p = 0; p < parts; ++p) {
+        for (const std::string_view text : texts_of_part[p]) {
+            const auto [at, added] =
+                id_of_text.try_emplace(text, static_cast<uint32_t>(texts.size()));
+            if (added) {
+                texts.push_back(text);
+            }
+            id_in_all[p].push_back(at->second);
         }
-        id_of_cell[i] = at->second;
     }
     std::vector<std::string> keys(texts.size());
-    for (size_t t = 0; t < texts.size(); ++t) {
-        keys[t] = TextSortKey(texts[t]);
-    }
+    InParts(texts.size(), PartsFor(texts.size()), [&](size_t from, size_t to) {
+        for (size_t t = from; t < to; ++t) {
+            keys[t] = TextSortKey(texts[t]);
+        }
+    });
     std::vector<uint32_t> by_key(texts.size());
     std::iota(by_key.begin(), by_key.end(), 0u);
     std::sort(by_key.begin(), by_key.end(),
@@ -226,9 +249,13 @@ std::vector<uint64_t> TextRanks(const std::vector<std::string_view>& cells) {
     for (size_t j = 1; j < by_key.size(); ++j) {
         rank[by_key[j]] = rank[by_key[j - 1]] + (keys[by_key[j]] == keys[by_key[j - 1]] ? 0 : 1);
     }
-    for (uint64_t& id : id_of_cell) {
-        id = rank[id];
-    }
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+                id_of_cell[i] = rank[id_in_all[p][id_of_cell[i]]];
+            }
+        }
+    });
     return id_of_cell;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/db.h"
+#include "platform/core/mapped_memory.h"
 
 namespace kob::data {
 
@@ -36,9 +37,10 @@ class RowBatch {
     friend class BatchFiller;
     size_t fields_;
     size_t rows_ = 0;
-    std::string bytes_;
-    std::vector<std::pair<uint32_t, uint32_t>> offsets_;  // offset, length; fields_ a row
-    std::vector<std::string_view> views_;  // into bytes_, made once the batch is complete
+    // Mapped: a load's batches go back whole when it ends.
+    MappedString bytes_;
+    MappedVector<std::pair<uint32_t, uint32_t>> offsets_;  // offset, length; fields_ a row
+    MappedVector<std::string_view> views_;  // into bytes_, made once the batch is complete
 };
 
 // What a streamed load does with its rows.

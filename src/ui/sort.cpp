@@ -1,5 +1,6 @@
 #include "ui/sort.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -51,16 +52,13 @@ void SortListByColumn(Program& program, ReportList& list, int32_t column, int32_
     if (n == 0) {
         return;
     }
-    // Keys made and converted once per row, not at every comparison: the
-    // same order, in a fraction of the time for a million rows.
-    // Read side by side: after another column's sort the cells lie scattered.
-    std::vector<std::string_view> cells(static_cast<size_t>(n));
-    ForEachPart(cells.size(), [&](size_t from, size_t to) {
-        for (size_t r = from; r < to; ++r) {
-            cells[r] = list.CellView(static_cast<int>(r), column);
-        }
-    });
-    list.ReorderRows(SortedOrder(cells, kind, state.direction));
+    // Keys made and converted once per cell, not at every comparison, and in
+    // the order the cells are stored: after another column's sort the rows'
+    // cells lie scattered.
+    std::vector<std::string_view> cells;
+    std::vector<uint32_t> slot_of_row;
+    list.StoredCells(column, cells, slot_of_row);
+    list.ReorderRows(SortedOrder(cells, slot_of_row, kind, state.direction));
     UpdateSortArrow(program, column);
 }
 

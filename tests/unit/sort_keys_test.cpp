@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -273,6 +274,60 @@ TEST(SortedOrder, EqualKeysKeepTheirOrderInBothDirections) {
 // A list long enough to be sorted in parts side by side sorts the same.
 TEST(SortedOrder, ALongListSortedInPartsSortsTheSame) {
     ExpectSortedAsComparedAtEveryStep(130001);
+}
+
+// Cells of many distinct keys, each a few times: keys spread wide, with ties.
+std::vector<std::string> ManyDistinctCells(int32_t kind, int n) {
+    std::vector<std::string> cells;
+    uint32_t seed = 19991231;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t v = (seed >> 8) % 40000;
+        char text[32];
+        if (kind == kSortDateTime) {
+            std::snprintf(text, sizeof text, "20%02u-%02u-%02u %02u:%02u:%02u", 20 + v % 5,
+                          1 + v / 7 % 12, 1 + v / 3 % 28, v % 24, v / 11 % 60, v % 60);
+        } else if (kind == kSortNumber) {
+            std::snprintf(text, sizeof text, "%d.%u", static_cast<int>(v) - 20000, v % 10);
+        } else {
+            std::snprintf(text, sizeof text, "%s%u", v % 2 == 0 ? "王" : "w", v * 7919 % 40000);
+        }
+        cells.emplace_back(text);
+    }
+    return cells;
+}
+
+// Rows whose cells are stored in another order (as after another column's
+// sort) sort as the same cells given in row order; with all the cells' rows
+// and with a few of them.
+TEST(SortedOrder, CellsStoredInAnotherOrderSortTheSame) {
+    for (int32_t kind : {kSortText, kSortDateTime, kSortNumber}) {
+        const std::vector<std::string> stored = ManyDistinctCells(kind, 130001);
+        const std::vector<std::string_view> views(stored.begin(), stored.end());
+        std::vector<uint32_t> slots(stored.size());
+        uint32_t seed = 7;
+        for (uint32_t i = 0; i < slots.size(); ++i) {
+            slots[i] = i;
+        }
+        for (size_t i = slots.size() - 1; i > 0; --i) {
+            seed = seed * 1664525u + 1013904223u;
+            std::swap(slots[i], slots[(seed >> 4) % (i + 1)]);
+        }
+        for (const size_t rows : {slots.size(), slots.size() / 3}) {
+            const std::vector<uint32_t> slot_of_row(slots.begin(),
+                                                    slots.begin() + static_cast<long>(rows));
+            std::vector<std::string> in_row_order;
+            for (const uint32_t slot : slot_of_row) {
+                in_row_order.push_back(stored[slot]);
+            }
+            for (int32_t direction : {1, 0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << kind << " rows " << rows << " direction " << direction);
+                EXPECT_EQ(SortedOrder(views, slot_of_row, kind, direction),
+                          OrderComparedAtEveryStep(in_row_order, kind, direction));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/mapped_memory.h"
+
 namespace kob {
 
 class ReportModel;
@@ -48,14 +50,14 @@ class CellColumn {
     // The bytes its buffers hold on the heap, used or not (a short string
     // lives inside the object).
     size_t CapacityBytes() const {
-        const size_t text = bytes_.capacity() > std::string().capacity() ? bytes_.capacity() : 0;
+        const size_t text = bytes_.capacity() > MappedString().capacity() ? bytes_.capacity() : 0;
         return text + spans_.capacity() * sizeof(Span);
     }
     // Empties it and frees its buffers. Assigning a new CellColumn would not:
     // a string move-assigned from an empty one keeps its own heap buffer.
     void Release() {
-        std::string().swap(bytes_);
-        std::vector<Span>().swap(spans_);
+        MappedString().swap(bytes_);
+        MappedVector<Span>().swap(spans_);
         cell_start_ = 0;
         unused_ = 0;
     }
@@ -68,8 +70,9 @@ class CellColumn {
         uint32_t offset;
         uint32_t size;
     };
-    std::string bytes_;
-    std::vector<Span> spans_;
+    // Mapped: a list's storage goes back whole when it is emptied.
+    MappedString bytes_;
+    MappedVector<Span> spans_;
     size_t cell_start_ = 0;  // of the cell being built
     size_t unused_ = 0;      // bytes that overwritten cells left behind
 };

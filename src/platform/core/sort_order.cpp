@@ -1,9 +1,11 @@
 #include "platform/core/sort_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <system_error>
@@ -88,106 +90,188 @@ void InParts(size_t n, size_t parts, F&& f) {
     }
 }
 
-// std::sort in parts side by side, then the parts merged. The keys hold the
-// cell's index, so no two compare equal and the order is the one std::sort
-// gives.
-template <typename T, typename Less>
-void SortInParts(std::vector<T>& v, Less less) {
-    const size_t parts = PartsFor(v.size());
-    if (parts <= 1) {
-        std::sort(v.begin(), v.end(), less);
-        return;
+// A key in an unsigned form that orders as the key does.
+uint64_t Ordered(int32_t v) {
+    return static_cast<uint32_t>(v) ^ 0x80000000u;
+}
+uint64_t Ordered(double d) {
+    if (d == 0) {
+        d = 0;  // -0 and +0 are one key
     }
-    std::vector<size_t> bounds(parts + 1);
-    for (size_t i = 0; i <= parts; ++i) {
-        bounds[i] = v.size() * i / parts;
-    }
-    InParts(parts, parts, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            std::sort(v.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
-                      v.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]), less);
-        }
-    });
-    // Pairs of sorted runs merged, side by side, until one run is left.
-    std::vector<T> buffer(v.size());
-    while (bounds.size() > 2) {
-        std::vector<size_t> merged;
-        const size_t pairs = (bounds.size() - 1) / 2;
-        InParts(pairs, pairs, [&](size_t from, size_t to) {
-            for (size_t p = from; p < to; ++p) {
-                const auto at = [&](size_t i) {
-                    return v.begin() + static_cast<std::ptrdiff_t>(i);
-                };
-                std::merge(at(bounds[2 * p]), at(bounds[2 * p + 1]), at(bounds[2 * p + 1]),
-                           at(bounds[2 * p + 2]),
-                           buffer.begin() + static_cast<std::ptrdiff_t>(bounds[2 * p]), less);
-            }
-        });
-        for (size_t p = 0; p < pairs; ++p) {
-            merged.push_back(bounds[2 * p]);
-        }
-        if ((bounds.size() - 1) % 2 == 1) {
-            // An odd run left over: copied as it is.
-            const size_t from = bounds[bounds.size() - 2];
-            std::copy(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(),
-                      buffer.begin() + static_cast<std::ptrdiff_t>(from));
-            merged.push_back(from);
-        }
-        merged.push_back(v.size());
-        v.swap(buffer);
-        bounds = std::move(merged);
-    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-// Sorts the cells' indices by their keys; equal keys keep their order.
-// Descending compares the keys the other way round.
-template <typename Key>
-std::vector<int> OrderByKeys(std::vector<std::pair<Key, int>> keyed, int32_t direction) {
-    if (direction == 1) {
-        SortInParts(keyed, std::less<>());
-    } else {
-        SortInParts(keyed, [](const auto& a, const auto& b) {
-            return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
-        });
+// Buckets the first pass spreads the keys over, by their leading bits.
+constexpr unsigned kBucketBits = 12;
+
+// Row order by the rows' keys (row r's key is key_of_slot[slot_of_row[r]]),
+// equal keys in row order either way. The rows are spread over buckets by
+// their keys' leading bits, stably and side by side, and each bucket is then
+// sorted on its own, in the cache: no comparison across the whole list, and
+// no sorting at all where a bucket holds one key only.
+std::vector<int> OrderByKeys(const std::vector<uint64_t>& key_of_slot,
+                             const std::vector<uint32_t>& slot_of_row, int32_t direction) {
+    struct Keyed {
+        uint64_t key;
+        uint32_t row;
+    };
+    const size_t n = slot_of_row.size();
+    const size_t parts = PartsFor(n);
+    std::vector<uint64_t> keys(n);
+    std::vector<uint64_t> lows(parts, ~uint64_t{0});
+    std::vector<uint64_t> highs(parts, 0);
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            uint64_t low = ~uint64_t{0};
+            uint64_t high = 0;
+            for (size_t r = n * p / parts; r < n * (p + 1) / parts; ++r) {
+                const uint64_t k = key_of_slot[slot_of_row[r]];
+                keys[r] = direction == 1 ? k : ~k;
+                low = std::min(low, keys[r]);
+                high = std::max(high, keys[r]);
+            }
+            lows[p] = low;
+            highs[p] = high;
+        }
+    });
+    std::vector<int> order(n);
+    if (n == 0) {
+        return order;
     }
-    std::vector<int> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        order[i] = keyed[i].second;
+    const uint64_t low = *std::min_element(lows.begin(), lows.end());
+    const uint64_t range = *std::max_element(highs.begin(), highs.end()) - low;
+    const unsigned width = static_cast<unsigned>(std::bit_width(range));
+    const unsigned shift = width > kBucketBits ? width - kBucketBits : 0;
+    const size_t buckets = static_cast<size_t>(range >> shift) + 1;
+    const auto bucket_of = [low, shift](uint64_t k) {
+        return static_cast<size_t>((k - low) >> shift);
+    };
+    // Each part's count per bucket, then where each part's rows of a bucket go.
+    std::vector<std::vector<size_t>> at(parts, std::vector<size_t>(buckets, 0));
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            for (size_t r = n * p / parts; r < n * (p + 1) / parts; ++r) {
+                ++at[p][bucket_of(keys[r])];
+            }
+        }
+    });
+    std::vector<size_t> bucket_start(buckets + 1);
+    size_t next = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        bucket_start[b] = next;
+        for (size_t p = 0; p < parts; ++p) {
+            const size_t count = at[p][b];
+            at[p][b] = next;
+            next += count;
+        }
     }
+    bucket_start[buckets] = n;
+    std::vector<Keyed> spread(n);
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            std::vector<size_t>& to_of = at[p];
+            for (size_t r = n * p / parts; r < n * (p + 1) / parts; ++r) {
+                spread[to_of[bucket_of(keys[r])]++] = {keys[r], static_cast<uint32_t>(r)};
+            }
+        }
+    });
+    InParts(n, parts, [&](size_t from, size_t to) {
+        // The buckets that start in from..to, sorted here unless one key each.
+        size_t b = static_cast<size_t>(
+            std::lower_bound(bucket_start.begin(), bucket_start.end() - 1, from) -
+            bucket_start.begin());
+        for (; shift != 0 && b < buckets && bucket_start[b] < to; ++b) {
+            if (bucket_start[b + 1] - bucket_start[b] > 1) {
+                std::sort(spread.begin() + static_cast<std::ptrdiff_t>(bucket_start[b]),
+                          spread.begin() + static_cast<std::ptrdiff_t>(bucket_start[b + 1]),
+                          [](const Keyed& x, const Keyed& y) {
+                              return x.key < y.key || (x.key == y.key && x.row < y.row);
+                          });
+            }
+        }
+    });
+    InParts(n, parts, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            order[i] = static_cast<int>(spread[i].row);
+        }
+    });
     return order;
 }
 
 // Text keys: each distinct text gets its collation key once, and every cell
-// the rank of its text among them (equal collation, equal rank).
-std::vector<std::pair<uint32_t, int>> TextRanks(const std::vector<std::string_view>& cells) {
+// the rank of its text among them (equal collation, equal rank). The parts
+// find their distinct texts side by side, then those of all parts are joined.
+std::vector<uint64_t> TextRanks(const std::vector<std::string_view>& cells) {
+    const size_t n = cells.size();
+    const size_t parts = PartsFor(n);
+    std::vector<std::vector<std::string_view>> texts_of_part(parts);
+    std::vector<uint64_t> id_of_cell(n);
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            std::unordered_map<std::string_view, uint32_t> id_of_text;
+            std::vector<std::string_view>& texts = texts_of_part[p];
+            for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+                const auto [at, added] =
+                    id_of_text.try_emplace(cells[i], static_cast<uint32_t>(texts.size()));
+                if (added) {
+                    texts.push_back(cells[i]);
+                }
+                id_of_cell[i] = at->second;
+            }
+        }
+    });
     std::unordered_map<std::string_view, uint32_t> id_of_text;
     std::vector<std::string_view> texts;
-    std::vector<uint32_t> id_of_cell(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const auto [at, added] =
-            id_of_text.try_emplace(cells[i], static_cast<uint32_t>(texts.size()));
-        if (added) {
-            texts.push_back(cells[i]);
+    std::vector<std::vector<uint32_t>> id_in_all(parts);
+    for (size_t p = 0; p < parts; ++p) {
+        for (const std::string_view text : texts_of_part[p]) {
+            const auto [at, added] =
+                id_of_text.try_emplace(text, static_cast<uint32_t>(texts.size()));
+            if (added) {
+                texts.push_back(text);
+            }
+            id_in_all[p].push_back(at->second);
         }
-        id_of_cell[i] = at->second;
     }
     std::vector<std::string> keys(texts.size());
-    for (size_t t = 0; t < texts.size(); ++t) {
-        keys[t] = TextSortKey(texts[t]);
-    }
+    InParts(texts.size(), PartsFor(texts.size()), [&](size_t from, size_t to) {
+        for (size_t t = from; t < to; ++t) {
+            keys[t] = TextSortKey(texts[t]);
+        }
+    });
     std::vector<uint32_t> by_key(texts.size());
     std::iota(by_key.begin(), by_key.end(), 0u);
     std::sort(by_key.begin(), by_key.end(),
               [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    std::vector<uint32_t> rank(texts.size());
+    std::vector<uint64_t> rank(texts.size());
     for (size_t j = 1; j < by_key.size(); ++j) {
         rank[by_key[j]] = rank[by_key[j - 1]] + (keys[by_key[j]] == keys[by_key[j - 1]] ? 0 : 1);
     }
-    std::vector<std::pair<uint32_t, int>> keyed(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        keyed[i] = {rank[id_of_cell[i]], static_cast<int>(i)};
+    InParts(parts, parts, [&](size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+                id_of_cell[i] = rank[id_in_all[p][id_of_cell[i]]];
+            }
+        }
+    });
+    return id_of_cell;
+}
+
+// Each stored cell's key, in unsigned form.
+std::vector<uint64_t> KeysOf(const std::vector<std::string_view>& cells, int32_t kind) {
+    if (kind == kSortText) {
+        return TextRanks(cells);
     }
-    return keyed;
+    std::vector<uint64_t> keys(cells.size());
+    InParts(cells.size(), PartsFor(cells.size()), [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            keys[i] = kind == kSortDateTime ? Ordered(DateSortKey(ParseDateTimeText(cells[i])))
+                                            : Ordered(NumberSortKey(cells[i]));
+        }
+    });
+    return keys;
 }
 
 }  // namespace
@@ -215,33 +299,28 @@ double DateSortKey(double d) {
 
 std::vector<int> SortedOrder(const std::vector<std::string_view>& cells, int32_t kind,
                              int32_t direction) {
-    switch (kind) {
-        case kSortText:
-            return OrderByKeys(TextRanks(cells), direction);
-        case kSortDateTime: {
-            std::vector<std::pair<double, int>> keyed(cells.size());
-            InParts(cells.size(), PartsFor(cells.size()), [&](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i) {
-                    keyed[i] = {DateSortKey(ParseDateTimeText(cells[i])), static_cast<int>(i)};
-                }
-            });
-            return OrderByKeys(std::move(keyed), direction);
-        }
-        case kSortNumber: {
-            std::vector<std::pair<int32_t, int>> keyed(cells.size());
-            InParts(cells.size(), PartsFor(cells.size()), [&](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i) {
-                    keyed[i] = {NumberSortKey(cells[i]), static_cast<int>(i)};
-                }
-            });
-            return OrderByKeys(std::move(keyed), direction);
-        }
-        default: {
-            std::vector<int> order(cells.size());  // every pair compares equal
-            std::iota(order.begin(), order.end(), 0);
-            return order;
-        }
+    std::vector<uint32_t> slot_of_row(cells.size());
+    std::iota(slot_of_row.begin(), slot_of_row.end(), 0u);
+    return SortedOrder(cells, slot_of_row, kind, direction);
+}
+
+std::vector<int> SortedOrder(const std::vector<std::string_view>& stored,
+                             const std::vector<uint32_t>& slot_of_row, int32_t kind,
+                             int32_t direction) {
+    if (kind != kSortText && kind != kSortDateTime && kind != kSortNumber) {
+        std::vector<int> order(slot_of_row.size());  // every pair compares equal
+        std::iota(order.begin(), order.end(), 0);
+        return order;
     }
+    if (slot_of_row.size() * 2 < stored.size()) {
+        // A few rows of many cells: only theirs get keys.
+        std::vector<std::string_view> cells(slot_of_row.size());
+        for (size_t r = 0; r < cells.size(); ++r) {
+            cells[r] = stored[slot_of_row[r]];
+        }
+        return SortedOrder(cells, kind, direction);
+    }
+    return OrderByKeys(KeysOf(stored, kind), slot_of_row, direction);
 }
 
 }  // namespace kob

@@ -29,6 +29,12 @@ double DateSortKey(double ole);
 // cell's key is made once.
 std::vector<int> SortedOrder(const std::vector<std::string_view>& cells, int32_t kind,
                              int32_t direction);
+// The same for rows whose cells are stored apart from the rows' order: row
+// r's cell is stored[slot_of_row[r]]. The keys are made in storage order, as
+// the cells lie in memory, whatever order the rows are in.
+std::vector<int> SortedOrder(const std::vector<std::string_view>& stored,
+                             const std::vector<uint32_t>& slot_of_row, int32_t kind,
+                             int32_t direction);
 
 // Runs f(from, to) over the parts of 0..n-1, side by side when n is long
 // enough for that to pay (a sort of millions of rows), else once, here.

@@ -273,7 +273,10 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
-void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
+namespace {
+
+template <typename String>
+void AppendGbkAsUtf8To(String& out, std::string_view gbk) {
     if (IsAscii(gbk)) {
         out.append(gbk);  // ids, amounts, dates: the same bytes
         return;
@@ -306,10 +309,21 @@ void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
     }
     if (in < end) {
         out.resize(start);
-        out += GbkToUtf8ByIconv(gbk);
+        const std::string utf8 = GbkToUtf8ByIconv(gbk);
+        out.append(utf8.data(), utf8.size());
         return;
     }
     out.resize(static_cast<size_t>(o - out.data()));
+}
+
+}  // namespace
+
+void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
+    AppendGbkAsUtf8To(out, gbk);
+}
+
+void AppendGbkAsUtf8(MappedString& out, std::string_view gbk) {
+    AppendGbkAsUtf8To(out, gbk);
 }
 
 std::string EscapeSqlText(std::string_view utf8) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/mapped_memory.h"
+
 namespace kob {
 
 // The one text-to-integer rule for money, ids and counts: optional leading
@@ -34,6 +36,7 @@ std::string GbkToUtf8(std::string_view gbk);
 // GbkToUtf8(gbk) appended to out, without a conversion handle for the
 // common case (ASCII and two-byte characters): for a million cells.
 void AppendGbkAsUtf8(std::string& out, std::string_view gbk);
+void AppendGbkAsUtf8(MappedString& out, std::string_view gbk);
 
 // True when a gbk column stores the character as Utf8ToGbk sends it: it
 // converts to one byte below 0x80 or to two bytes. The euro sign converts to

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
+#include "platform/core/sort_order.h"
 #include "platform/core/text.h"
 
 namespace kob {
@@ -172,6 +174,24 @@ class ReportModel : public QAbstractTableModel {
         return columns_[static_cast<size_t>(column)]->At(slot_[static_cast<size_t>(row)]);
     }
 
+    void StoredCells(int column, std::vector<std::string_view>& cells,
+                     std::vector<uint32_t>& slot_of_row) const {
+        cells.clear();
+        slot_of_row.assign(slot_.begin(), slot_.begin() + static_cast<std::ptrdiff_t>(row_count_));
+        if (column < 0 || static_cast<size_t>(column) >= columns_.size()) {
+            cells.assign(row_count_, std::string_view());
+            std::iota(slot_of_row.begin(), slot_of_row.end(), 0u);
+            return;
+        }
+        const CellColumn& cells_of = *columns_[static_cast<size_t>(column)];
+        cells.resize(cells_of.CellCount());
+        ForEachPart(cells.size(), [&](size_t from, size_t to) {
+            for (size_t s = from; s < to; ++s) {
+                cells[s] = cells_of.At(s);
+            }
+        });
+    }
+
     bool SetCell(int row, int column, std::string_view text) {
         if (row < 0 || static_cast<size_t>(row) >= row_count_ || column < 0 ||
             static_cast<size_t>(column) >= columns_.size()) {
@@ -204,7 +224,7 @@ class ReportModel : public QAbstractTableModel {
             return false;
         }
         // Cell r is row r's: each goes to its row's slot.
-        std::vector<CellColumn::Span> spans(cells_, CellColumn::Span{0, 0});
+        MappedVector<CellColumn::Span> spans(cells_, CellColumn::Span{0, 0});
         for (size_t r = 0; r < row_count_; ++r) {
             spans[slot_[r]] = given.spans_[r];
         }
@@ -586,7 +606,7 @@ class ReportModel : public QAbstractTableModel {
     }
     // Drops the unused bytes that overwritten cells left behind.
     static void Compact(CellColumn& cells) {
-        std::string bytes;
+        MappedString bytes;
         bytes.reserve(cells.bytes_.size() - cells.unused_);
         for (auto& span : cells.spans_) {
             const auto offset = static_cast<uint32_t>(bytes.size());
@@ -779,6 +799,11 @@ std::string_view ReportList::CellView(int row, int column) const {
 
 void ReportList::SetCell(int row, int column, const std::string& text) {
     Change([&] { model_->SetCell(row, column, text); });
+}
+
+void ReportList::StoredCells(int column, std::vector<std::string_view>& cells,
+                             std::vector<uint32_t>& slot_of_row) const {
+    model_->StoredCells(column, cells, slot_of_row);
 }
 
 bool ReportList::SetColumnCells(int column, CellColumn cells) {

@@ -64,6 +64,11 @@ class ReportList : public QTableView {
     std::string Cell(int row, int column) const;
     // The same without a copy; the view holds until the rows or cells change.
     std::string_view CellView(int row, int column) const;
+    // Column's cells as they are stored (views valid as CellView's), and for
+    // each row the index of its cell among them: read in that order, the cells
+    // lie one after the other in memory, whatever order the rows are in.
+    void StoredCells(int column, std::vector<std::string_view>& cells,
+                     std::vector<uint32_t>& slot_of_row) const;
     void SetCell(int row, int column, const std::string& text);
     // Replaces every cell of column at once, with one repaint: cells holds
     // one cell per row, row by row. False (nothing changed) for another count.

@@ -139,7 +139,7 @@ std::optional<std::vector<ServiceItemRecord>> Checkout::ReadServiceItems(QWidget
     std::vector<ServiceItemRecord> items;
     const bool read = program_.waits.ReadWhileWaiting(spinner, [&] {
         auto session = program_.db.Acquire();
-        const data::Rows rows = session.RunQuery(ServiceItemsQuery());
+        const data::ReadStatus rows = session.RunQuery(ServiceItemsQuery());
         ServiceItemRecord record;
         for (int64_t r = 1; r <= rows.count; ++r) {
             ReadServiceItemRow(session.SharedRecordSet(), record, static_cast<int32_t>(r));

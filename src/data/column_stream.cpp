@@ -38,9 +38,9 @@ class BatchFiller {
     }
 };
 
-Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
-                       std::span<const std::string_view> names,
-                       const ColumnConversion& conversion) {
+ReadStatus StreamIntoColumns(SharedSession& session, std::string_view sql,
+                             std::span<const std::string_view> names,
+                             const ColumnConversion& conversion) {
     const size_t field_count = names.size();
     std::vector<int> at(field_count, -1);
     std::array<RowBatch, 2> batches{RowBatch(field_count), RowBatch(field_count)};
@@ -94,7 +94,7 @@ Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
         BatchFiller::Clear(batches[filling]);
     };
     std::vector<std::string_view> raw(field_count);
-    const Rows rows = session.StreamQuery(
+    const ReadStatus rows = session.StreamQuery(
         sql,
         [&](const std::vector<std::string>& columns) {
             for (size_t i = 0; i < field_count; ++i) {

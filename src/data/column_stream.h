@@ -62,7 +62,8 @@ struct ColumnConversion {
 // (found by name once, in the result's column names). The number of rows, or
 // Failed when the statement or the transfer failed: the rows handed over
 // then count for nothing.
-Rows StreamIntoColumns(SharedSession& session, std::string_view sql,
-                       std::span<const std::string_view> names, const ColumnConversion& conversion);
+ReadStatus StreamIntoColumns(SharedSession& session, std::string_view sql,
+                             std::span<const std::string_view> names,
+                             const ColumnConversion& conversion);
 
 }  // namespace kob::data

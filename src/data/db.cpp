@@ -427,7 +427,7 @@ Result SharedSession::Note(Result result) {
     return result;
 }
 
-Rows SharedSession::RunQuery(std::string_view sql) {
+ReadStatus SharedSession::RunQuery(std::string_view sql) {
     // The result a caller left unfreed is released rather than leaked. A
     // stored result owns its rows and fields, so this is safe even when the
     // request below closes the connection it came from.
@@ -516,23 +516,23 @@ std::optional<int64_t> StreamRows(
 
 }  // namespace
 
-Rows SharedSession::StreamQuery(std::string_view sql,
-                                const std::function<void(const std::vector<std::string>&)>& columns,
-                                const std::function<void(char**, unsigned long*)>& row) {
+ReadStatus SharedSession::StreamQuery(
+    std::string_view sql, const std::function<void(const std::vector<std::string>&)>& columns,
+    const std::function<void(char**, unsigned long*)>& row) {
     Result result = Execute(sql);
     if (result.Unknown()) {
         result = Execute(sql);
     }
     if (!result) {
-        return Rows{};
+        return ReadStatus{};
     }
     unsigned error = 0;
     const auto rows = StreamRows(db_->handle_, columns, row, error);
     if (!rows) {
         Note(Result{ConnectionLost(error) ? Outcome::Unknown : Outcome::Refused, error});
-        return Rows{};
+        return ReadStatus{};
     }
-    return Rows{true, *rows};
+    return ReadStatus{true, *rows};
 }
 
 MYSQL* SharedSession::Handle() const {
@@ -560,15 +560,15 @@ RecordSet PrivateConnection::Query(std::string_view sql) {
     return result ? StoreResultOf(handle_) : RecordSet::Unread(result.Cause());
 }
 
-Rows PrivateConnection::StreamQuery(
+ReadStatus PrivateConnection::StreamQuery(
     std::string_view sql, const std::function<void(const std::vector<std::string>&)>& columns,
     const std::function<void(char**, unsigned long*)>& row) {
     if (!Execute(sql)) {
-        return Rows{};
+        return ReadStatus{};
     }
     unsigned error = 0;
     const auto rows = StreamRows(handle_, columns, row, error);
-    return rows ? Rows{true, *rows} : Rows{};
+    return rows ? ReadStatus{true, *rows} : ReadStatus{};
 }
 
 }  // namespace kob::data

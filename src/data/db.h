@@ -113,7 +113,7 @@ std::string InsertStatement(std::string_view table, const ColumnValues& row);
 // How a read ended: its rows came back (maybe none), or they could not be
 // read at all (no connection, refused, lost on the way). Every read tells
 // the two apart, so that an unreachable server never looks like an empty shop.
-struct Rows {
+struct ReadStatus {
     bool read = false;
     int64_t count = 0;
     bool Failed() const { return !read; }
@@ -149,7 +149,7 @@ class RecordSet {
     bool Failed() const { return failed_; }
     // Why it could not be read; None when it was.
     Failure Cause() const { return failed_ ? cause_ : Failure::None; }
-    Rows Status() const { return Rows{!failed_, static_cast<int64_t>(RowCount())}; }
+    ReadStatus Status() const { return ReadStatus{!failed_, static_cast<int64_t>(RowCount())}; }
     uint64_t RowCount() const;
     // Makes row (0-based) the current row; the first row is current at first.
     void MoveTo(uint64_t row);
@@ -252,7 +252,7 @@ class SharedSession {
     // GetDbConnection, then sql into SharedRecordSet; its row count (0 and
     // Failed when it could not be read, SharedRecordSet then none). A result
     // still held is freed first.
-    Rows RunQuery(std::string_view sql);
+    ReadStatus RunQuery(std::string_view sql);
     RecordSet& SharedRecordSet();
     void FreeSharedRecordSet();
     // GetDbConnection, then sql on the shared connection, for statements
@@ -276,9 +276,10 @@ class SharedSession {
     // the statement or the transfer failed (rows already handed over then
     // count for nothing). Tried once more on a new connection, as Query is, when
     // the shared one turns out lost before the first row.
-    Rows StreamQuery(std::string_view sql,
-                     const std::function<void(const std::vector<std::string>& names)>& columns,
-                     const std::function<void(char** fields, unsigned long* lengths)>& row);
+    ReadStatus StreamQuery(
+        std::string_view sql,
+        const std::function<void(const std::vector<std::string>& names)>& columns,
+        const std::function<void(char** fields, unsigned long* lengths)>& row);
     MYSQL* Handle() const;
 
   private:
@@ -308,9 +309,10 @@ class PrivateConnection {
     // Execute, then each row as it arrives, as SharedSession::StreamQuery
     // hands them over (not tried again); Failed when the statement or the
     // transfer failed.
-    Rows StreamQuery(std::string_view sql,
-                     const std::function<void(const std::vector<std::string>& names)>& columns,
-                     const std::function<void(char** fields, unsigned long* lengths)>& row);
+    ReadStatus StreamQuery(
+        std::string_view sql,
+        const std::function<void(const std::vector<std::string>& names)>& columns,
+        const std::function<void(char** fields, unsigned long* lengths)>& row);
     MYSQL* Handle() const { return handle_; }
 
   private:

@@ -57,7 +57,7 @@ MemberTotalsResult ComputeMemberTotals(std::vector<int32_t> cards) {
         std::vector<int> at;
         size_t next = 0;
         data::PrivateConnection connection;
-        const data::Rows rows = connection.StreamQuery(
+        const data::ReadStatus rows = connection.StreamQuery(
             sql,
             [&](const std::vector<std::string>& names) {
                 for (std::string_view wanted : sums) {

@@ -164,7 +164,7 @@ bool Members::LoadMemberList() {
     std::vector<std::vector<std::string>> rows;
     const bool read = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
-        const data::Rows found = session.RunQuery(sql);
+        const data::ReadStatus found = session.RunQuery(sql);
         const auto n = static_cast<int32_t>(std::min<int64_t>(found.count, INT32_MAX));
         rows.reserve(static_cast<size_t>(n));
         MemberRecord record;
@@ -558,9 +558,9 @@ void Members::CreateMember(bool with_first_recharge) {
     if (WaitsForAnEarlierWrite(card)) {
         return;  // this desk's own member may be landing under the card
     }
-    const data::Rows found = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
+    const data::ReadStatus found = program_.waits.ReadWhileWaiting(*w.载入条_会员, [&] {
         auto session = program_.db.Acquire();
-        const data::Rows rows = session.RunQuery(MemberOfCardQuery(card));
+        const data::ReadStatus rows = session.RunQuery(MemberOfCardQuery(card));
         session.FreeSharedRecordSet();
         return rows;
     });

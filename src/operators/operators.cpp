@@ -204,7 +204,7 @@ Operators::LoginNames Operators::ReadLoginNames() {
         // The connection and the shared result stay this thread's from the
         // query until the result is freed; a login waits meanwhile.
         data::SharedSession session = program_.db.Acquire();
-        const data::Rows rows = session.RunQuery(OperatorListQuery());
+        const data::ReadStatus rows = session.RunQuery(OperatorListQuery());
         names.unread = rows.Failed();
         const auto n = static_cast<int32_t>(std::min<int64_t>(rows.count, INT32_MAX));
         OperatorRecord record;

@@ -206,10 +206,10 @@ int32_t ClampCount(int64_t rows) {
 // Runs sql and turns its rows into cells as they arrive (on_row sees each
 // row on this thread); helper threads convert them column by column. The
 // cells are left empty when the rows could not be read.
-data::Rows StreamColumns(data::SharedSession& session, const std::string& sql,
-                         const std::array<std::string_view, 12>& names,
-                         std::vector<CellColumn>& cells, CellMaker make,
-                         const std::function<void(RawRow)>& on_row) {
+data::ReadStatus StreamColumns(data::SharedSession& session, const std::string& sql,
+                               const std::array<std::string_view, 12>& names,
+                               std::vector<CellColumn>& cells, CellMaker make,
+                               const std::function<void(RawRow)>& on_row) {
     data::ColumnConversion conversion;
     conversion.columns = cells.size();
     conversion.on_row = on_row;
@@ -232,7 +232,7 @@ data::Rows StreamColumns(data::SharedSession& session, const std::string& sql,
             make(batch.Row(r), column, out, scratch);
         }
     };
-    const data::Rows rows = data::StreamIntoColumns(session, sql, names, conversion);
+    const data::ReadStatus rows = data::StreamIntoColumns(session, sql, names, conversion);
     if (rows.Failed()) {
         for (auto& column : cells) {
             column.Release();
@@ -244,16 +244,17 @@ data::Rows StreamColumns(data::SharedSession& session, const std::string& sql,
 // Empties list and fills it with the rows of sql (none to run when sql is
 // empty), the window running meanwhile with spinner; Failed when the rows
 // could not be read (the list is then left empty).
-data::Rows LoadColumns(Program& program, QWidget& spinner, ReportList& list, const std::string& sql,
-                       const std::array<std::string_view, 12>& fields, size_t columns,
-                       CellMaker make, const std::function<void(RawRow)>& on_row) {
+data::ReadStatus LoadColumns(Program& program, QWidget& spinner, ReportList& list,
+                             const std::string& sql, const std::array<std::string_view, 12>& fields,
+                             size_t columns, CellMaker make,
+                             const std::function<void(RawRow)>& on_row) {
     const int32_t replaced = list.RowCount();
     list.DeleteAllRows(false);  // the rows reuse its pages; trimmed after the load
     std::vector<CellColumn> cells(columns);
-    const data::Rows n = program.waits.ReadWhileWaiting(spinner, [&] {
+    const data::ReadStatus n = program.waits.ReadWhileWaiting(spinner, [&] {
         auto session = program.db.Acquire();
         session.GetDbConnection();
-        return sql.empty() ? data::Rows{true, 0}
+        return sql.empty() ? data::ReadStatus{true, 0}
                            : StreamColumns(session, sql, fields, cells, make, on_row);
     });
     ReturnFreedMemory(replaced, ClampCount(n.count));
@@ -457,12 +458,12 @@ void Records::LoadRechargeRecords(ReportList& list, const std::string& card, boo
     AnnounceLoadStatement(sql);
     const PageParts p = Parts(w, RecordPage::Recharge);
     ++loading_;
-    const data::Rows n = LoadColumns(program_, *p.spinner, list, sql, kRechargeFields, 10,
-                                     MakeRechargeCell, [&](RawRow f) {
-                                         paid.Add(f[2]);
-                                         bonus.Add(f[3]);  // a bonus shown empty adds its 0
-                                         total.Add(f[4]);
-                                     });
+    const data::ReadStatus n = LoadColumns(program_, *p.spinner, list, sql, kRechargeFields, 10,
+                                           MakeRechargeCell, [&](RawRow f) {
+                                               paid.Add(f[2]);
+                                               bonus.Add(f[3]);  // a bonus shown empty adds its 0
+                                               total.Add(f[4]);
+                                           });
     --loading_;
     const RerunPending rerun(*this, RecordPage::Recharge);
     if (n.Failed()) {
@@ -485,8 +486,8 @@ void Records::LoadConsumptionRecords(ReportList& list, const std::string& card, 
     AnnounceLoadStatement(sql);
     const PageParts p = Parts(w, RecordPage::Consumption);
     ++loading_;
-    const data::Rows n = LoadColumns(program_, *p.spinner, list, sql, kConsumptionFields, 9,
-                                     MakeConsumptionCell, [&](RawRow f) { money.Add(f[2]); });
+    const data::ReadStatus n = LoadColumns(program_, *p.spinner, list, sql, kConsumptionFields, 9,
+                                           MakeConsumptionCell, [&](RawRow f) { money.Add(f[2]); });
     --loading_;
     const RerunPending rerun(*this, RecordPage::Consumption);
     if (n.Failed()) {

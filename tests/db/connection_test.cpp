@@ -168,8 +168,8 @@ TEST_F(ConnectionTest, RunQueryOnAnEmptyTableLeavesAnEmptyResultToFree) {
     ManualClock clock;
     Database db(clock);
     auto session = db.Acquire();
-    const Rows rows = session.RunQuery(ServiceItemsQuery());  // the checkout's item list
-    EXPECT_FALSE(rows.Failed());                              // read, with no rows: not a failure
+    const ReadStatus rows = session.RunQuery(ServiceItemsQuery());  // the checkout's item list
+    EXPECT_FALSE(rows.Failed());  // read, with no rows: not a failure
     EXPECT_EQ(rows.count, 0);
     RecordSet& set = session.SharedRecordSet();
     EXPECT_FALSE(set.IsNone());

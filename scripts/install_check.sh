@@ -9,7 +9,9 @@
 # root. Then logs in over TCP with the window's own login check
 # (tools/login_check.cpp, built for this server in build-install-check/) as
 # the first operator the README enters.
-# The throwaway server listens on 127.0.0.1:${KOBRELAN_INSTALL_CHECK_PORT:-17003}
+# The throwaway server listens on 127.0.0.1:${KOBRELAN_INSTALL_CHECK_PORT:-17000}
+# (below the demo's 17001 and the test servers, which test.sh starts from
+# 17002 up)
 # under .run/install-check-<port>/, and is stopped and removed at the end,
 # also on failure. Runs as root, the server's administrator: a new server's
 # root account is the system's root, by socket.
@@ -17,7 +19,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-PORT="${KOBRELAN_INSTALL_CHECK_PORT:-17003}"
+PORT="${KOBRELAN_INSTALL_CHECK_PORT:-17000}"
 DIR="$ROOT/.run/install-check-$PORT"
 BUILD="$ROOT/build-install-check"
 # shellcheck source=server_paths.sh

@@ -10,10 +10,9 @@
 # (tools/login_check.cpp, built for this server in build-install-check/) as
 # the first operator the README enters.
 # The throwaway server listens on 127.0.0.1:${KOBRELAN_INSTALL_CHECK_PORT:-17000}
-# (below the demo's 17001 and the test servers, which test.sh starts from
-# 17002 up)
-# under .run/install-check-<port>/, and is stopped and removed at the end,
-# also on failure. Runs as root, the server's administrator: a new server's
+# (clear of the demo's 17001 and of the test servers test.sh starts from 17002
+# up), keeps its data under .run/install-check-<port>/, and is stopped and
+# removed at the end, also on failure. Runs as root, the server's administrator: a new server's
 # root account is the system's root, by socket.
 set -euo pipefail
 

@@ -59,7 +59,7 @@ done
 # ctest hands each database or window test one of the extra servers
 # (dbserver), and a test that runs the program itself the built-in port's
 # (builtin_server).
-SPEC="$ROOT/.run/test-servers-$KOBRELAN_DB_PORT.json"
+RESOURCES="$ROOT/.run/test-servers-$KOBRELAN_DB_PORT.json"
 {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{\n  "dbserver": ['
     sep=""
@@ -68,7 +68,7 @@ SPEC="$ROOT/.run/test-servers-$KOBRELAN_DB_PORT.json"
         sep=", "
     done
     printf '],\n  "builtin_server": [{"id": "%s", "slots": 1}]\n}]}\n' "$KOBRELAN_DB_PORT"
-} >"$SPEC"
+} >"$RESOURCES"
 
 configure() {  # build dir, extra options
     local dir="$1"
@@ -87,7 +87,7 @@ export QT_QPA_PLATFORM=offscreen
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DKOBRELAN_ASAN=ON
 cmake --build build-asan -j"$JOBS"
-(cd build-asan && ctest --output-on-failure -j"$JOBS" --timeout 300 --resource-spec-file "$SPEC")
+(cd build-asan && ctest --output-on-failure -j"$JOBS" --timeout 300 --resource-spec-file "$RESOURCES")
 
 echo "== The tests and benchmarks refuse a server that is not a test server"
 bash scripts/guard_check.sh build-asan
@@ -96,6 +96,6 @@ echo "== ThreadSanitizer"
 configure build-tsan -DKOBRELAN_TSAN=ON
 cmake --build build-tsan -j"$JOBS" --target kobrelan_threaded_tests
 (cd build-tsan &&
-    ctest --output-on-failure -L threads -j"$JOBS" --timeout 300 --resource-spec-file "$SPEC")
+    ctest --output-on-failure -L threads -j"$JOBS" --timeout 300 --resource-spec-file "$RESOURCES")
 
 echo "test.sh: all tests passed"

@@ -26,7 +26,7 @@ using TestApplication = QCoreApplication;
 
 namespace {
 
-// The test server ctest allocated to this test (the resource spec that
+// The test server ctest allocated to this test (the resource file that
 // scripts/test.sh writes names each server by its port), so that tests run
 // side by side each on a server of its own:
 // CTEST_RESOURCE_GROUP_0_DBSERVER=id:<port>,slots:1. 0 without one: a test
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 #ifdef KOBRELAN_TEST_SERVER_GUARD
     // Listing the tests (as the build does) touches no server.
     if (!GTEST_FLAG_GET(list_tests)) {
-        // Without an allocation (ctest without the spec file, or by hand)
+        // Without an allocation (ctest without the resource file, or by hand)
         // the programs of this tree on one server take turns, as they share
         // its tables; the lock goes with the process.
         if (qEnvironmentVariableIsEmpty("CTEST_RESOURCE_GROUP_COUNT")) {
